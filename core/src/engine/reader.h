@@ -92,11 +92,21 @@ public:
     std::vector<std::shared_ptr<ReadCondition>> conditions_;
 
 private:
+    // The ownership strengths of the matched writers, as their QoS holds
+    // them now.
+    struct MatchedStrengths final : ReaderHistory::Strengths {
+        explicit MatchedStrengths(const std::vector<WriterImpl*>& matched) : writers(matched) {}
+        int32_t of(const InstanceHandle_t& writer) const noexcept override;
+        const std::vector<WriterImpl*>& writers;
+    };
+
     ReturnCode_t lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
                       bool take);
     ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take);
     void accessed(Deferred& after);
+
+    MatchedStrengths strengths_{matched_};
 };
 
 }  // namespace ZORVEX::engine

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/handles.h"
+
 namespace ZORVEX::engine {
 
 namespace {
@@ -142,7 +144,8 @@ ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
     return &instances_.insert(std::move(node)).second;  // within the room prepare reserved
 }
 
-ReaderHistory::Effect ReaderHistory::apply(const Change& change, SampleRejectedStatusKind& reason) noexcept {
+ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths& strengths,
+                                           SampleRejectedStatusKind& reason) noexcept {
     if (change.kind == Change::write) {
         reason = refusal(change.key);
         if (reason != NOT_REJECTED) return Effect::rejected;
@@ -154,39 +157,31 @@ ReaderHistory::Effect ReaderHistory::apply(const Change& change, SampleRejectedS
     }
     Instance& inst = *found;
     Effect effect = Effect::none;
-    const bool applies = change.kind == Change::unregister ? owns(inst, change)
-                                                            : !outdated(inst, change) && owns(inst, change);
-    if (!applies) {
-        // A change that is filtered out still tells who writes the instance.
-        if (change.kind == Change::unregister)
-            drop_writer(inst, change.writer);
-        else
-            add_writer(inst, change.writer);
+    if (change.kind == Change::unregister) {
+        effect = unregister(inst, change.writer, change);  // the writer is gone, whatever its strength or time
+    } else if (outdated(inst, change) || !owns(inst, change, strengths)) {
+        add_writer(inst, change.writer);  // a change that is filtered out still tells who writes the instance
     } else if (change.kind == Change::write) {
         effect = store(inst, change);
-    } else if (change.kind == Change::dispose) {
-        effect = dispose(inst, change);
     } else {
-        effect = unregister(inst, change.writer, change);
+        effect = dispose(inst, change);
     }
     purge_if_done(inst);  // its last writer may have left an instance whose samples are all taken
     return effect;
 }
 
-// Under exclusive ownership only the strongest live writer (the lowest
-// handle among equals) changes an instance.
-bool ReaderHistory::owns(Instance& inst, const Change& change) noexcept {
+// Under exclusive ownership only the strongest live writer of an instance
+// changes it, by the strengths the writers have now, and among equals the
+// one made first. The live writers are those the reader knows write the
+// instance, whether their changes were kept or not: when the owner leaves,
+// the strongest of the others owns the instance at once.
+bool ReaderHistory::owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
     if (!exclusive_) return true;
-    const bool owner_live = inst.writers.contains(inst.owner);
-    const bool stronger = change.strength > inst.owner_strength ||
-                          (change.strength == inst.owner_strength &&
-                           std::memcmp(change.writer.value, inst.owner.value, 16) < 0);
-    if (inst.owner.valid == 0 || same_handle(inst.owner, change.writer) || !owner_live || stronger) {
-        inst.owner = change.writer;
-        inst.owner_strength = change.strength;
-        return true;
-    }
-    return false;
+    return !inst.writers.any_of([&](const InstanceHandle_t& other) {
+        if (same_handle(other, change.writer)) return false;
+        const int32_t strength = strengths.of(other);
+        return strength > change.strength || (strength == change.strength && made_before(other, change.writer));
+    });
 }
 
 // Ordered by source timestamp, a write or dispose older than the instance's

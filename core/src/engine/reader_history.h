@@ -57,6 +57,17 @@ public:
     // New QoS for a history that holds nothing yet.
     void configure(const DataReaderQos& qos) noexcept;
 
+    // The ownership strength each writer has now. A writer's set_qos may
+    // change it at any time and ownership follows at once, so the history
+    // asks for it rather than keep it.
+    class Strengths {
+    public:
+        virtual int32_t of(const InstanceHandle_t& writer) const noexcept = 0;
+
+    protected:
+        ~Strengths() = default;
+    };
+
     // Why a write of the instance `key` would be refused now (NOT_REJECTED:
     // it fits). A reliable writer waits while this refuses.
     SampleRejectedStatusKind refusal(const std::string& key) const;
@@ -72,7 +83,7 @@ public:
 
     enum class Effect { none, data_changed, rejected };
     // A prepared change; `reason` is set when it is rejected.
-    Effect apply(const Change& change, SampleRejectedStatusKind& reason) noexcept;
+    Effect apply(const Change& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
     // The writer no longer matches: it writes no instance any more. `now`
     // stamps the samples that show instances left without writers. Prepared
     // with prepare_writer_gone.
@@ -123,9 +134,7 @@ private:
         ViewStateKind view = NEW_VIEW_STATE;
         int32_t disposed_generation = 0;
         int32_t no_writers_generation = 0;
-        WriterSet writers;        // live writers of the instance
-        InstanceHandle_t owner;   // exclusive ownership
-        int32_t owner_strength = 0;
+        WriterSet writers;  // live writers of the instance
         Time_t latest{0, 0};  // the source time of the newest write or dispose applied
         Ring<Sample*> valid_samples;      // oldest first
         Sample* invalid_sample = nullptr;  // at most one
@@ -157,7 +166,7 @@ private:
     Instance* find(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
     bool outdated(const Instance& inst, const Change& change) const noexcept;
-    bool owns(Instance& inst, const Change& change) noexcept;
+    bool owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept;
     Effect store(Instance& inst, const Change& change) noexcept;
     Effect dispose(Instance& inst, const Change& change) noexcept;
     Effect unregister(Instance& inst, const InstanceHandle_t& writer, const Change& change) noexcept;

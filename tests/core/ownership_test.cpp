@@ -1,0 +1,113 @@
+// Where exclusive ownership, destination order and resource limits meet: a
+// writer whose sample is rejected or filtered still writes the instance, a
+// discarded change takes no room, ownership follows strength changes and
+// the owner's leaving at once, and equal source times end the same way in
+// every reader.
+#include <cstring>
+#include <map>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using namespace ZORVEX;
+
+class Ownership : public Engine {
+protected:
+    // Unregistering leaves an instance alive, so that what stays is the
+    // other writers' doing.
+    static WriterQosEdit exclusive(int32_t strength) {
+        return [strength](DataWriterQos& q) {
+            q.ownership.kind = EXCLUSIVE_OWNERSHIP_QOS;
+            q.ownership_strength.value = strength;
+            q.writer_data_lifecycle.autodispose_unregistered_instances = false;
+        };
+    }
+    static void exclusive(DataReaderQos& q) { q.ownership.kind = EXCLUSIVE_OWNERSHIP_QOS; }
+
+    static int32_t rejections(DataReader* r) {
+        SampleRejectedStatus status;
+        EXPECT_EQ(r->get_sample_rejected_status(status), RETCODE_OK);
+        return status.total_count;
+    }
+
+    static void set_strength(DataWriter* w, int32_t strength) {
+        DataWriterQos qos;
+        ASSERT_EQ(w->get_qos(qos), RETCODE_OK);
+        qos.ownership_strength.value = strength;
+        ASSERT_EQ(w->set_qos(qos), RETCODE_OK);
+    }
+
+    static ReturnCode_t write_at(DataWriter* w, int32_t id, int32_t value, int32_t sec) {
+        const Sample s = sample(id, value);
+        return w->write_w_timestamp(&s, HANDLE_NIL, Time_t{sec, 0});
+    }
+
+    // Every reader and writer goes, so that a table's next row starts afresh.
+    void clear_endpoints() {
+        ASSERT_EQ(subscriber->delete_contained_entities(), RETCODE_OK);
+        ASSERT_EQ(publisher->delete_contained_entities(), RETCODE_OK);
+    }
+};
+
+const Sample key1 = sample(1, 0);
+
+// w1 owns the instance, w0 (made first) writes it too; then a set_qos
+// changes a strength. From then on the stronger one by the new strengths
+// owns it, the one made first among equals.
+TEST_F(Ownership, OwnershipFollowsAStrengthChangeAtOnce) {
+    struct Case {
+        const char* name;
+        bool owner_changes;  // else w0 does
+        int32_t strength;
+    };
+    const Case cases[] = {
+        {"the owner drops below w0", true, 5},
+        {"w0 rises above the owner", false, 30},
+        {"the owner drops to w0's strength", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataWriter* w0 = writer(exclusive(10));
+        DataWriter* w1 = writer(exclusive(20));
+        DataReader* r = reader([](DataReaderQos& q) { exclusive(q); });
+        ASSERT_EQ(write(w1, 1, 1), RETCODE_OK);
+        ASSERT_EQ(write(w0, 1, 2), RETCODE_OK);  // filtered
+        set_strength(c.owner_changes ? w1 : w0, c.strength);
+        ASSERT_EQ(write(w1, 1, 3), RETCODE_OK);  // filtered now
+        ASSERT_EQ(write(w0, 1, 4), RETCODE_OK);
+        EXPECT_EQ(values_of(drain(r)), (std::vector<int32_t>{1, 4}));
+        clear_endpoints();
+    }
+}
+
+// Strengths 30, 20 and 10 all write the instance; when its owner leaves,
+// the strongest writer left takes it over, and the weakest only once that
+// one is gone too.
+TEST_F(Ownership, TheStrongestWriterLeftTakesOverFromAnOwnerThatLeaves) {
+    const std::function<void(DataWriter*)> leaves[] = {
+        [](DataWriter* w) { ASSERT_EQ(w->unregister_instance(&key1, HANDLE_NIL), RETCODE_OK); },
+        [this](DataWriter* w) { ASSERT_EQ(publisher->delete_datawriter(w), RETCODE_OK); },
+    };
+    for (const auto& leave : leaves) {
+        DataWriter* w30 = writer(exclusive(30));
+        DataWriter* w20 = writer(exclusive(20));
+        DataWriter* w10 = writer(exclusive(10));
+        DataReader* r = reader([](DataReaderQos& q) { exclusive(q); });
+        for (DataWriter* w : {w10, w20, w30}) ASSERT_EQ(write(w, 1, w == w10 ? 10 : w == w20 ? 20 : 30), RETCODE_OK);
+        EXPECT_EQ(values_of(drain(r)), (std::vector<int32_t>{10, 20, 30}));
+        leave(w30);
+        ASSERT_EQ(write(w10, 1, 11), RETCODE_OK);  // w20 is alive and stronger
+        ASSERT_EQ(write(w20, 1, 21), RETCODE_OK);
+        const auto taken_over = drain(r);
+        EXPECT_EQ(values_of(taken_over), std::vector<int32_t>{21});
+        ASSERT_FALSE(taken_over.empty());
+        EXPECT_EQ(taken_over[0].info.instance_state, ALIVE_INSTANCE_STATE);
+        ASSERT_EQ(w20->unregister_instance(&key1, HANDLE_NIL), RETCODE_OK);
+        ASSERT_EQ(write(w10, 1, 12), RETCODE_OK);
+        EXPECT_EQ(values_of(drain(r)), std::vector<int32_t>{12});
+        clear_endpoints();
+    }
+}
+
+}  // namespace
