@@ -52,6 +52,110 @@ protected:
 
 const Sample key1 = sample(1, 0);
 
+// The instance is full with w0's sample, so w1's is rejected; w1 still
+// writes the instance. Once w0 is gone the instance is w1's: alive, then
+// disposed by w1, then born again by w1's next write.
+TEST_F(Ownership, AWriterWhoseSampleWasRejectedStillWritesTheInstance) {
+    struct Case {
+        const char* name;
+        bool exclusive;  // w1 then the stronger
+        bool w0_deleted;  // else it unregisters
+    };
+    const Case cases[] = {{"shared, w0 unregisters", false, false}, {"exclusive, w0 deleted", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto writer_of = [&](int32_t strength) {
+            return [&c, strength](DataWriterQos& q) {
+                exclusive(strength)(q);
+                if (!c.exclusive) q.ownership.kind = SHARED_OWNERSHIP_QOS;
+            };
+        };
+        DataWriter* w0 = writer(writer_of(10));
+        DataWriter* w1 = writer(writer_of(20));
+        DataReader* r = reader([&](DataReaderQos& q) {
+            q.resource_limits.max_samples_per_instance = 1;
+            if (c.exclusive) exclusive(q);
+        });
+        ASSERT_EQ(write(w0, 1, 1), RETCODE_OK);
+        ASSERT_EQ(write(w1, 1, 2), RETCODE_OK);
+        EXPECT_EQ(rejections(r), 1);
+        if (c.w0_deleted)
+            ASSERT_EQ(publisher->delete_datawriter(w0), RETCODE_OK);
+        else
+            ASSERT_EQ(w0->unregister_instance(&key1, HANDLE_NIL), RETCODE_OK);
+        const auto held = drain(r);
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].data.value, 1);
+        EXPECT_EQ(held[0].info.instance_state, ALIVE_INSTANCE_STATE);
+
+        ASSERT_EQ(w1->dispose(&key1, HANDLE_NIL), RETCODE_OK);
+        const auto disposed = drain(r);
+        ASSERT_EQ(disposed.size(), 1u);
+        EXPECT_FALSE(disposed[0].info.valid_data);
+        EXPECT_EQ(disposed[0].info.instance_state, NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+        ASSERT_EQ(write(w1, 1, 3), RETCODE_OK);
+        const auto reborn = drain(r);
+        ASSERT_EQ(reborn.size(), 1u);
+        EXPECT_EQ(reborn[0].data.value, 3);
+        EXPECT_EQ(reborn[0].info.disposed_generation_count, 1);
+        EXPECT_EQ(reborn[0].info.no_writers_generation_count, 0);
+        clear_endpoints();
+    }
+}
+
+// A hot standby behind a primary whose sample sits unread in a full reader:
+// the standby's sample is dropped by ownership (or is older than the
+// primary's), so it needs no room. It is not rejected, a reliable writer is
+// not held back, and the standby counts as a writer of the instance. The
+// primary's next sample still needs room and does not get it.
+TEST_F(Ownership, AChangeThatOwnershipOrOrderDiscardsTakesNoRoom) {
+    struct Case {
+        const char* name;
+        WriterQosEdit primary, standby;
+        ReaderQosEdit reader;
+        int32_t primary_sec, standby_sec;
+    };
+    const auto by_source_time = [](DataWriterQos& q) {
+        q.destination_order.kind = BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
+        q.writer_data_lifecycle.autodispose_unregistered_instances = false;
+    };
+    const Case cases[] = {
+        {"the standby is weaker", exclusive(20), exclusive(10), [](DataReaderQos& q) { exclusive(q); }, 100, 200},
+        {"the standby's sample is older", by_source_time, by_source_time,
+         [](DataReaderQos& q) { q.destination_order.kind = BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS; }, 200, 100},
+    };
+    for (const Case& c : cases) {
+        for (const auto reliability : {BEST_EFFORT_RELIABILITY_QOS, RELIABLE_RELIABILITY_QOS}) {
+            const bool reliable = reliability == RELIABLE_RELIABILITY_QOS;
+            SCOPED_TRACE(std::string(c.name) + (reliable ? ", reliable" : ", best effort"));
+            const auto briefly_blocked = [](const WriterQosEdit& edit) {
+                return [edit](DataWriterQos& q) {
+                    edit(q);
+                    q.reliability.max_blocking_time = {0, 20000000};
+                };
+            };
+            DataWriter* primary = writer(briefly_blocked(c.primary));
+            DataWriter* standby = writer(briefly_blocked(c.standby));
+            DataReader* r = reader([&](DataReaderQos& q) {
+                c.reader(q);
+                q.reliability.kind = reliability;
+                q.resource_limits.max_samples = 1;
+            });
+            ASSERT_EQ(write_at(primary, 1, 1, c.primary_sec), RETCODE_OK);
+            EXPECT_EQ(write_at(standby, 1, 2, c.standby_sec), RETCODE_OK);
+            EXPECT_EQ(rejections(r), 0);
+            EXPECT_EQ(write_at(primary, 1, 3, 300), reliable ? RETCODE_TIMEOUT : RETCODE_OK);
+            EXPECT_EQ(rejections(r), reliable ? 0 : 1);
+            ASSERT_EQ(primary->unregister_instance(&key1, HANDLE_NIL), RETCODE_OK);
+            const auto held = drain(r);
+            ASSERT_EQ(held.size(), 1u);
+            EXPECT_EQ(held[0].data.value, 1);
+            EXPECT_EQ(held[0].info.instance_state, ALIVE_INSTANCE_STATE);  // the standby writes it
+            clear_endpoints();
+        }
+    }
+}
+
 // w1 owns the instance, w0 (made first) writes it too; then a set_qos
 // changes a strength. From then on the stronger one by the new strengths
 // owns it, the one made first among equals.

@@ -54,6 +54,10 @@ void ReaderImpl::prepare_receive(const Change& change) {
     history_.prepare(change);
 }
 
+bool ReaderImpl::holds_back(const Change& change) const noexcept {
+    return qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && history_.refusal(change, strengths_) != NOT_REJECTED;
+}
+
 bool ReaderImpl::receive(const Change& change, Deferred& after) noexcept {
     if (deleted_ || !enabled_) return false;
     SampleRejectedStatusKind reason = NOT_REJECTED;

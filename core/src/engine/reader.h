@@ -68,6 +68,9 @@ public:
     // Room for a writer's change, made before anything changes; the caller
     // drops the room in history_ once its operation is over.
     void prepare_receive(const Change& change);
+    // Whether the reader, being reliable, has no room for `change` now: its
+    // writer waits.
+    bool holds_back(const Change& change) const noexcept;
     // Takes in a prepared change; true when the reader's data changed.
     bool receive(const Change& change, Deferred& after) noexcept;
     // Before deletion: unmatches and hands its conditions to `after`. It

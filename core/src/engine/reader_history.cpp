@@ -50,8 +50,16 @@ ReaderHistory::Instance* ReaderHistory::find(const std::string& key) const noexc
     return last_found_ = &entry->second;
 }
 
-SampleRejectedStatusKind ReaderHistory::refusal(const std::string& key) const {
-    const Instance* inst = find(key);
+SampleRejectedStatusKind ReaderHistory::refusal(const Change& change, const Strengths& strengths) const noexcept {
+    if (change.kind != Change::write) return NOT_REJECTED;
+    const Instance* inst = find(change.key);
+    const SampleRejectedStatusKind reason = room_for(inst);
+    // A new instance has no writer to lose to and no change to be older than.
+    if (reason != NOT_REJECTED && inst != nullptr && !kept(*inst, change, strengths)) return NOT_REJECTED;
+    return reason;
+}
+
+SampleRejectedStatusKind ReaderHistory::room_for(const Instance* inst) const noexcept {
     if (inst == nullptr) {
         if (limited(limits_.max_instances) && instances_.size() >= size_t(limits_.max_instances))
             return REJECTED_BY_INSTANCES_LIMIT;
@@ -146,25 +154,28 @@ ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
 
 ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths& strengths,
                                            SampleRejectedStatusKind& reason) noexcept {
-    if (change.kind == Change::write) {
-        reason = refusal(change.key);
-        if (reason != NOT_REJECTED) return Effect::rejected;
-    }
     Instance* found = find(change.key);
     if (found == nullptr) {
         if (change.kind != Change::write) return Effect::none;  // never seen here
+        // Nothing filters the first write of an instance; a refused one
+        // leaves no instance behind.
+        reason = room_for(nullptr);
+        if (reason != NOT_REJECTED) return Effect::rejected;
         found = adopt(change.key);
     }
     Instance& inst = *found;
     Effect effect = Effect::none;
     if (change.kind == Change::unregister) {
         effect = unregister(inst, change.writer, change);  // the writer is gone, whatever its strength or time
-    } else if (outdated(inst, change) || !owns(inst, change, strengths)) {
+    } else if (!kept(inst, change, strengths)) {
         add_writer(inst, change.writer);  // a change that is filtered out still tells who writes the instance
-    } else if (change.kind == Change::write) {
-        effect = store(inst, change);
-    } else {
+    } else if (change.kind == Change::dispose) {
         effect = dispose(inst, change);
+    } else if ((reason = room_for(&inst)) != NOT_REJECTED) {
+        add_writer(inst, change.writer);  // refused its room, not its writer
+        effect = Effect::rejected;
+    } else {
+        effect = store(inst, change);
     }
     purge_if_done(inst);  // its last writer may have left an instance whose samples are all taken
     return effect;

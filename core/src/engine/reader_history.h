@@ -68,9 +68,10 @@ public:
         ~Strengths() = default;
     };
 
-    // Why a write of the instance `key` would be refused now (NOT_REJECTED:
-    // it fits). A reliable writer waits while this refuses.
-    SampleRejectedStatusKind refusal(const std::string& key) const;
+    // Why `change` would be refused now: NOT_REJECTED for a write that fits,
+    // and for any change ownership or destination order discards, since
+    // that takes no room. A reliable writer waits while this refuses.
+    SampleRejectedStatusKind refusal(const Change& change, const Strengths& strengths) const noexcept;
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
@@ -82,7 +83,10 @@ public:
     void drop_room() noexcept;
 
     enum class Effect { none, data_changed, rejected };
-    // A prepared change; `reason` is set when it is rejected.
+    // A prepared change; `reason` is set when it is rejected. Ownership and
+    // destination order filter first; only a write they keep may be
+    // rejected, and a rejected or filtered writer still writes the
+    // instance.
     Effect apply(const Change& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
     // The writer no longer matches: it writes no instance any more. `now`
     // stamps the samples that show instances left without writers. Prepared
@@ -134,7 +138,7 @@ private:
         ViewStateKind view = NEW_VIEW_STATE;
         int32_t disposed_generation = 0;
         int32_t no_writers_generation = 0;
-        WriterSet writers;  // live writers of the instance
+        WriterSet writers;  // live writers of the instance, whether their changes were kept or not
         Time_t latest{0, 0};  // the source time of the newest write or dispose applied
         Ring<Sample*> valid_samples;      // oldest first
         Sample* invalid_sample = nullptr;  // at most one
@@ -165,6 +169,12 @@ private:
     // The instance of `key` held, or null.
     Instance* find(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
+    // Why one more sample of `inst` (null: of a new instance) does not fit.
+    SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;
+    // Whether ownership and destination order keep a write or dispose.
+    bool kept(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
+        return !outdated(inst, change) && owns(inst, change, strengths);
+    }
     bool outdated(const Instance& inst, const Change& change) const noexcept;
     bool owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept;
     Effect store(Instance& inst, const Change& change) noexcept;
