@@ -185,6 +185,45 @@ TEST_F(Ownership, OwnershipFollowsAStrengthChangeAtOnce) {
     }
 }
 
+// The final value of an instance must not depend on the order its changes
+// arrive in: a live reader gets w1's sample then w0's for instance 1 and
+// the reverse for instance 2, a late-joining reader gets w0's history, then
+// w1's. With equal source times the writer made first wins in each.
+TEST_F(Ownership, EqualSourceTimesEndWithTheSameValueInEveryReader) {
+    const auto durable = [](DataWriterQos& q) {
+        q.durability.kind = TRANSIENT_LOCAL_DURABILITY_QOS;
+        q.destination_order.kind = BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
+    };
+    const auto durable_reader = [this] {
+        return reader([](DataReaderQos& q) {
+            q.durability.kind = TRANSIENT_LOCAL_DURABILITY_QOS;
+            q.destination_order.kind = BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
+            q.history.kind = KEEP_LAST_HISTORY_QOS;
+            q.history.depth = 1;
+        });
+    };
+    // Which writer came first is a matter of when it was made: w1's handle
+    // bytes compare lower than w0's, though w1 is made later.
+    DataWriter* w0 = nullptr;
+    while (w0 == nullptr || w0->get_instance_handle().value[0] == 0) w0 = writer(durable);
+    DataWriter* w1 = writer(durable);
+    while (std::memcmp(w1->get_instance_handle().value, w0->get_instance_handle().value, 16) > 0) {
+        ASSERT_EQ(publisher->delete_datawriter(w1), RETCODE_OK);
+        w1 = writer(durable);
+    }
+    DataReader* live = durable_reader();
+    ASSERT_EQ(write_at(w1, 1, 11, 100), RETCODE_OK);
+    ASSERT_EQ(write_at(w0, 1, 10, 100), RETCODE_OK);
+    ASSERT_EQ(write_at(w0, 2, 20, 100), RETCODE_OK);
+    ASSERT_EQ(write_at(w1, 2, 21, 100), RETCODE_OK);
+    DataReader* late = durable_reader();
+    for (DataReader* r : {live, late}) {
+        std::map<int32_t, int32_t> latest;
+        for (const Received& got : drain(r)) latest[got.data.id] = got.data.value;
+        EXPECT_EQ(latest, (std::map<int32_t, int32_t>{{1, 10}, {2, 20}})) << (r == live ? "live" : "late");
+    }
+}
+
 // Strengths 30, 20 and 10 all write the instance; when its owner leaves,
 // the strongest writer left takes it over, and the weakest only once that
 // one is gone too.

@@ -196,12 +196,17 @@ bool ReaderHistory::owns(const Instance& inst, const Change& change, const Stren
 }
 
 // Ordered by source timestamp, a write or dispose older than the instance's
-// latest one would undo a newer change, so it is dropped. An unregistration
-// always counts: the writer is gone whatever its time says.
+// latest one would undo a newer change, so it is dropped. Of two writers'
+// changes with the same time, the one of the writer made first stands, so
+// that every reader keeps the same one whichever arrives first; a writer's
+// own change as old as its latest applies. An unregistration always counts:
+// the writer is gone whatever its time says.
 bool ReaderHistory::outdated(const Instance& inst, const Change& change) const noexcept {
+    if (!by_source_timestamp_ || inst.latest_writer.valid == 0) return false;
     const Time_t& t = change.source_timestamp;
-    return by_source_timestamp_ &&
-           (t.sec != inst.latest.sec ? t.sec < inst.latest.sec : t.nanosec < inst.latest.nanosec);
+    if (t.sec != inst.latest.sec) return t.sec < inst.latest.sec;
+    if (t.nanosec != inst.latest.nanosec) return t.nanosec < inst.latest.nanosec;
+    return made_before(inst.latest_writer, change.writer);
 }
 
 void ReaderHistory::add_writer(Instance& inst, const InstanceHandle_t& writer) noexcept {
@@ -213,6 +218,7 @@ void ReaderHistory::add_writer(Instance& inst, const InstanceHandle_t& writer) n
 ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
+    copy_handle(inst.latest_writer, change.writer);
     if (inst.state != ALIVE_INSTANCE_STATE) {  // reborn
         if (inst.state == NOT_ALIVE_DISPOSED_INSTANCE_STATE)
             ++inst.disposed_generation;
@@ -231,6 +237,7 @@ ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change)
 ReaderHistory::Effect ReaderHistory::dispose(Instance& inst, const Change& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
+    copy_handle(inst.latest_writer, change.writer);
     if (inst.state == NOT_ALIVE_DISPOSED_INSTANCE_STATE) return Effect::none;
     set_states(inst, inst.view, NOT_ALIVE_DISPOSED_INSTANCE_STATE);
     add_invalid(inst, change.source_timestamp, change.writer);

@@ -140,6 +140,7 @@ private:
         int32_t no_writers_generation = 0;
         WriterSet writers;  // live writers of the instance, whether their changes were kept or not
         Time_t latest{0, 0};  // the source time of the newest write or dispose applied
+        InstanceHandle_t latest_writer;  // its writer; nil before the first
         Ring<Sample*> valid_samples;      // oldest first
         Sample* invalid_sample = nullptr;  // at most one
         size_t samples = 0;                // valid and invalid
