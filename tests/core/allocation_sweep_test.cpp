@@ -277,6 +277,29 @@ const Case cases[] = {
              for (const char* r : readings_readers) h[r].push_back("4:40a");
          });
      }},
+    // A reader with no room for the sample still counts its writer among
+    // the instance's writers: room for that writer is made first.
+    {"WriteThatAFullReaderRejects",
+     [](Scene& s) {
+         DataReaderQos one_each;
+         one_each.history.kind = KEEP_ALL_HISTORY_QOS;
+         one_each.resource_limits.max_samples_per_instance = 1;
+         s.made_reader = s.sub->create_datareader(s.readings, one_each, nullptr, 0);
+         s.made_writer = s.pub->create_datawriter(s.readings, DataWriterQos(), nullptr, 0);
+         s.write(s.durable, 3, 30);
+     },
+     [](Scene& s) { s.write(s.made_writer, 3, 31); },
+     [](Scene& s) {
+         SampleRejectedStatus rejected;
+         ASSERT_EQ(s.made_reader->get_sample_rejected_status(rejected), RETCODE_OK);
+         EXPECT_EQ(rejected.total_count, 1);
+         expect_holdings(s, [](Holdings& h) {
+             h["keep_all"].push_back("3:30a");  // the volatile writer does not match it
+             h["keep_last"].push_back("3:31a");
+             h["q_keep_all"].insert(h["q_keep_all"].end(), {"3:30a", "3:31a"});
+             h["made_reader"] = {"3:30a"};
+         });
+     }},
     {"RegisterInstance", nullptr,
      [](Scene& s) {
          const Sample key = Scene::sample(6, 0);

@@ -130,6 +130,40 @@ TEST_F(Threads, AWriterHeldBackByAFullReaderGoesOnOnceThatReaderLeaves) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // not its 30 s
 }
 
+// The owner's write waits for room in a full exclusive reader; once a
+// stronger writer of the instance outranks it, the reader will drop that
+// write, which then needs no room and goes on at once.
+TEST_F(Threads, AWriterHeldBackGoesOnOnceAStrongerWriterOutranksIt) {
+    const auto exclusive = [](int32_t strength) {
+        return [strength](DataWriterQos& q) {
+            q.ownership.kind = EXCLUSIVE_OWNERSHIP_QOS;
+            q.ownership_strength.value = strength;
+            q.reliability.max_blocking_time = {30, 0};
+        };
+    };
+    DataWriter* owner = writer(exclusive(20));
+    DataWriter* rival = writer(exclusive(10));
+    DataReader* r = reader([](DataReaderQos& q) {
+        q.reliability.kind = RELIABLE_RELIABILITY_QOS;
+        q.ownership.kind = EXCLUSIVE_OWNERSHIP_QOS;
+        q.resource_limits.max_samples = 1;
+    });
+    ASSERT_EQ(write(owner, 1, 1), RETCODE_OK);
+    ASSERT_EQ(write(rival, 1, 2), RETCODE_OK);  // dropped, but a writer of the instance
+    std::thread outranking([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        DataWriterQos qos;
+        ASSERT_EQ(rival->get_qos(qos), RETCODE_OK);
+        qos.ownership_strength.value = 30;
+        EXPECT_EQ(rival->set_qos(qos), RETCODE_OK);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(write(owner, 1, 3), RETCODE_OK);
+    outranking.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // not its 30 s
+    EXPECT_EQ(values_of(drain(r)), std::vector<int32_t>{1});
+}
+
 // A write that waits for room until its time is up answers TIMEOUT and
 // stores nothing, even when the same writer wrote another key meanwhile.
 TEST_F(Threads, AHeldBackWriteThatTimesOutKeepsItsOwnKey) {

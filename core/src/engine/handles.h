@@ -26,6 +26,13 @@ inline uint64_t serial_of(const InstanceHandle_t& h) {
     return s;
 }
 
+// Whether the entity named `a` was made before the one named `b`. Serials
+// grow; the value bytes hold them least significant first, so comparing
+// the bytes would not tell.
+inline bool made_before(const InstanceHandle_t& a, const InstanceHandle_t& b) {
+    return serial_of(a) < serial_of(b);
+}
+
 inline BuiltinTopicKey_t builtin_key(const InstanceHandle_t& h) {
     BuiltinTopicKey_t key;
     std::memcpy(key.value, h.value, sizeof key.value);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/builtin_data.h"
 #include "engine/matching.h"
@@ -53,10 +54,14 @@ void ReaderImpl::prepare_receive(const Change& change) {
     history_.prepare(change);
 }
 
+bool ReaderImpl::holds_back(const Change& change) const noexcept {
+    return qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && history_.refusal(change, strengths_) != NOT_REJECTED;
+}
+
 bool ReaderImpl::receive(const Change& change, Deferred& after) noexcept {
     if (deleted_ || !enabled_) return false;
     SampleRejectedStatusKind reason = NOT_REJECTED;
-    const auto effect = history_.apply(change, reason);
+    const auto effect = history_.apply(change, strengths_, reason);
     if (effect == ReaderHistory::Effect::rejected) {
         ++rejected_status_.total_count;
         ++rejected_status_.total_count_change;
@@ -65,6 +70,14 @@ bool ReaderImpl::receive(const Change& change, Deferred& after) noexcept {
         raise(*this, SAMPLE_REJECTED_STATUS, rejected_status_, &DataReaderListener::on_sample_rejected, after);
     }
     return effect == ReaderHistory::Effect::data_changed;
+}
+
+// Every writer of an instance is matched: a writer leaves the instances it
+// wrote before it unmatches. One that is not counts for nothing.
+int32_t ReaderImpl::MatchedStrengths::of(const InstanceHandle_t& writer) const noexcept {
+    for (const WriterImpl* w : writers)
+        if (same_handle(w->handle_, writer)) return w->qos_.ownership_strength.value;
+    return std::numeric_limits<int32_t>::min();
 }
 
 void ReaderImpl::prepare_retire(Deferred& after) {

@@ -68,6 +68,9 @@ public:
     // Room for a writer's change, made before anything changes; the caller
     // drops the room in history_ once its operation is over.
     void prepare_receive(const Change& change);
+    // Whether the reader, being reliable, has no room for `change` now: its
+    // writer waits.
+    bool holds_back(const Change& change) const noexcept;
     // Takes in a prepared change; true when the reader's data changed.
     bool receive(const Change& change, Deferred& after) noexcept;
     // Before deletion: unmatches and hands its conditions to `after`. It
@@ -92,11 +95,21 @@ public:
     std::vector<std::shared_ptr<ReadCondition>> conditions_;
 
 private:
+    // The ownership strengths of the matched writers, as their QoS holds
+    // them now.
+    struct MatchedStrengths final : ReaderHistory::Strengths {
+        explicit MatchedStrengths(const std::vector<WriterImpl*>& matched) : writers(matched) {}
+        int32_t of(const InstanceHandle_t& writer) const noexcept override;
+        const std::vector<WriterImpl*>& writers;
+    };
+
     ReturnCode_t lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
                       bool take);
     ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take);
     void accessed(Deferred& after);
+
+    MatchedStrengths strengths_{matched_};
 };
 
 }  // namespace ZORVEX::engine

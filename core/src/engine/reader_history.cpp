@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/handles.h"
+
 namespace ZORVEX::engine {
 
 namespace {
@@ -48,8 +50,16 @@ ReaderHistory::Instance* ReaderHistory::find(const std::string& key) const noexc
     return last_found_ = &entry->second;
 }
 
-SampleRejectedStatusKind ReaderHistory::refusal(const std::string& key) const {
-    const Instance* inst = find(key);
+SampleRejectedStatusKind ReaderHistory::refusal(const Change& change, const Strengths& strengths) const noexcept {
+    if (change.kind != Change::write) return NOT_REJECTED;
+    const Instance* inst = find(change.key);
+    const SampleRejectedStatusKind reason = room_for(inst);
+    // A new instance has no writer to lose to and no change to be older than.
+    if (reason != NOT_REJECTED && inst != nullptr && !kept(*inst, change, strengths)) return NOT_REJECTED;
+    return reason;
+}
+
+SampleRejectedStatusKind ReaderHistory::room_for(const Instance* inst) const noexcept {
     if (inst == nullptr) {
         if (limited(limits_.max_instances) && instances_.size() >= size_t(limits_.max_instances))
             return REJECTED_BY_INSTANCES_LIMIT;
@@ -142,60 +152,61 @@ ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
     return &instances_.insert(std::move(node)).second;  // within the room prepare reserved
 }
 
-ReaderHistory::Effect ReaderHistory::apply(const Change& change, SampleRejectedStatusKind& reason) noexcept {
-    if (change.kind == Change::write) {
-        reason = refusal(change.key);
-        if (reason != NOT_REJECTED) return Effect::rejected;
-    }
+ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths& strengths,
+                                           SampleRejectedStatusKind& reason) noexcept {
     Instance* found = find(change.key);
     if (found == nullptr) {
         if (change.kind != Change::write) return Effect::none;  // never seen here
+        // Nothing filters the first write of an instance; a refused one
+        // leaves no instance behind.
+        reason = room_for(nullptr);
+        if (reason != NOT_REJECTED) return Effect::rejected;
         found = adopt(change.key);
     }
     Instance& inst = *found;
     Effect effect = Effect::none;
-    const bool applies = change.kind == Change::unregister ? owns(inst, change)
-                                                            : !outdated(inst, change) && owns(inst, change);
-    if (!applies) {
-        // A change that is filtered out still tells who writes the instance.
-        if (change.kind == Change::unregister)
-            drop_writer(inst, change.writer);
-        else
-            add_writer(inst, change.writer);
-    } else if (change.kind == Change::write) {
-        effect = store(inst, change);
+    if (change.kind == Change::unregister) {
+        effect = unregister(inst, change.writer, change);  // the writer is gone, whatever its strength or time
+    } else if (!kept(inst, change, strengths)) {
+        add_writer(inst, change.writer);  // a change that is filtered out still tells who writes the instance
     } else if (change.kind == Change::dispose) {
         effect = dispose(inst, change);
+    } else if ((reason = room_for(&inst)) != NOT_REJECTED) {
+        add_writer(inst, change.writer);  // refused its room, not its writer
+        effect = Effect::rejected;
     } else {
-        effect = unregister(inst, change.writer, change);
+        effect = store(inst, change);
     }
     purge_if_done(inst);  // its last writer may have left an instance whose samples are all taken
     return effect;
 }
 
-// Under exclusive ownership only the strongest live writer (the lowest
-// handle among equals) changes an instance.
-bool ReaderHistory::owns(Instance& inst, const Change& change) noexcept {
+// Under exclusive ownership only the strongest live writer of an instance
+// changes it, by the strengths the writers have now, and among equals the
+// one made first. The live writers are those the reader knows write the
+// instance, whether their changes were kept or not: when the owner leaves,
+// the strongest of the others owns the instance at once.
+bool ReaderHistory::owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
     if (!exclusive_) return true;
-    const bool owner_live = inst.writers.contains(inst.owner);
-    const bool stronger = change.strength > inst.owner_strength ||
-                          (change.strength == inst.owner_strength &&
-                           std::memcmp(change.writer.value, inst.owner.value, 16) < 0);
-    if (inst.owner.valid == 0 || same_handle(inst.owner, change.writer) || !owner_live || stronger) {
-        inst.owner = change.writer;
-        inst.owner_strength = change.strength;
-        return true;
-    }
-    return false;
+    return !inst.writers.any_of([&](const InstanceHandle_t& other) {
+        if (same_handle(other, change.writer)) return false;
+        const int32_t strength = strengths.of(other);
+        return strength > change.strength || (strength == change.strength && made_before(other, change.writer));
+    });
 }
 
 // Ordered by source timestamp, a write or dispose older than the instance's
-// latest one would undo a newer change, so it is dropped. An unregistration
-// always counts: the writer is gone whatever its time says.
+// latest one would undo a newer change, so it is dropped. Of two writers'
+// changes with the same time, the one of the writer made first stands, so
+// that every reader keeps the same one whichever arrives first; a writer's
+// own change as old as its latest applies. An unregistration always counts:
+// the writer is gone whatever its time says.
 bool ReaderHistory::outdated(const Instance& inst, const Change& change) const noexcept {
+    if (!by_source_timestamp_ || inst.latest_writer.valid == 0) return false;
     const Time_t& t = change.source_timestamp;
-    return by_source_timestamp_ &&
-           (t.sec != inst.latest.sec ? t.sec < inst.latest.sec : t.nanosec < inst.latest.nanosec);
+    if (t.sec != inst.latest.sec) return t.sec < inst.latest.sec;
+    if (t.nanosec != inst.latest.nanosec) return t.nanosec < inst.latest.nanosec;
+    return made_before(inst.latest_writer, change.writer);
 }
 
 void ReaderHistory::add_writer(Instance& inst, const InstanceHandle_t& writer) noexcept {
@@ -207,6 +218,7 @@ void ReaderHistory::add_writer(Instance& inst, const InstanceHandle_t& writer) n
 ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
+    copy_handle(inst.latest_writer, change.writer);
     if (inst.state != ALIVE_INSTANCE_STATE) {  // reborn
         if (inst.state == NOT_ALIVE_DISPOSED_INSTANCE_STATE)
             ++inst.disposed_generation;
@@ -225,6 +237,7 @@ ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change)
 ReaderHistory::Effect ReaderHistory::dispose(Instance& inst, const Change& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
+    copy_handle(inst.latest_writer, change.writer);
     if (inst.state == NOT_ALIVE_DISPOSED_INSTANCE_STATE) return Effect::none;
     set_states(inst, inst.view, NOT_ALIVE_DISPOSED_INSTANCE_STATE);
     add_invalid(inst, change.source_timestamp, change.writer);

@@ -57,9 +57,21 @@ public:
     // New QoS for a history that holds nothing yet.
     void configure(const DataReaderQos& qos) noexcept;
 
-    // Why a write of the instance `key` would be refused now (NOT_REJECTED:
-    // it fits). A reliable writer waits while this refuses.
-    SampleRejectedStatusKind refusal(const std::string& key) const;
+    // The ownership strength each writer has now. A writer's set_qos may
+    // change it at any time and ownership follows at once, so the history
+    // asks for it rather than keep it.
+    class Strengths {
+    public:
+        virtual int32_t of(const InstanceHandle_t& writer) const noexcept = 0;
+
+    protected:
+        ~Strengths() = default;
+    };
+
+    // Why `change` would be refused now: NOT_REJECTED for a write that fits,
+    // and for any change ownership or destination order discards, since
+    // that takes no room. A reliable writer waits while this refuses.
+    SampleRejectedStatusKind refusal(const Change& change, const Strengths& strengths) const noexcept;
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
@@ -71,8 +83,11 @@ public:
     void drop_room() noexcept;
 
     enum class Effect { none, data_changed, rejected };
-    // A prepared change; `reason` is set when it is rejected.
-    Effect apply(const Change& change, SampleRejectedStatusKind& reason) noexcept;
+    // A prepared change; `reason` is set when it is rejected. Ownership and
+    // destination order filter first; only a write they keep may be
+    // rejected, and a rejected or filtered writer still writes the
+    // instance.
+    Effect apply(const Change& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
     // The writer no longer matches: it writes no instance any more. `now`
     // stamps the samples that show instances left without writers. Prepared
     // with prepare_writer_gone.
@@ -123,10 +138,9 @@ private:
         ViewStateKind view = NEW_VIEW_STATE;
         int32_t disposed_generation = 0;
         int32_t no_writers_generation = 0;
-        WriterSet writers;        // live writers of the instance
-        InstanceHandle_t owner;   // exclusive ownership
-        int32_t owner_strength = 0;
+        WriterSet writers;  // live writers of the instance, whether their changes were kept or not
         Time_t latest{0, 0};  // the source time of the newest write or dispose applied
+        InstanceHandle_t latest_writer;  // its writer; nil before the first
         Ring<Sample*> valid_samples;      // oldest first
         Sample* invalid_sample = nullptr;  // at most one
         size_t samples = 0;                // valid and invalid
@@ -156,8 +170,14 @@ private:
     // The instance of `key` held, or null.
     Instance* find(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
+    // Why one more sample of `inst` (null: of a new instance) does not fit.
+    SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;
+    // Whether ownership and destination order keep a write or dispose.
+    bool kept(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
+        return !outdated(inst, change) && owns(inst, change, strengths);
+    }
     bool outdated(const Instance& inst, const Change& change) const noexcept;
-    bool owns(Instance& inst, const Change& change) noexcept;
+    bool owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept;
     Effect store(Instance& inst, const Change& change) noexcept;
     Effect dispose(Instance& inst, const Change& change) noexcept;
     Effect unregister(Instance& inst, const InstanceHandle_t& writer, const Change& change) noexcept;

@@ -90,17 +90,18 @@ struct WaitingForRoom {
 // limits and so refuses nothing: with many instances it brings the reader's
 // instance into the cache while the writer looks up its own, and skipping
 // it made 100 000-key writes slower, not faster.
-bool WriterImpl::held_back(const std::string& key) const {
-    return std::any_of(matched_.begin(), matched_.end(), [&](const ReaderImpl* r) {
-        return r->qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && r->history_.refusal(key) != NOT_REJECTED;
-    });
+bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
+    const Change write{Change::write, key_of(data), static_cast<const unsigned char*>(data), timestamp, handle_,
+                       qos_.ownership_strength.value};
+    return std::any_of(matched_.begin(), matched_.end(), [&](const ReaderImpl* r) { return r->holds_back(write); });
 }
 
 // A reliable reader with no room holds the writer back, up to the
 // max_blocking_time of its reliability QoS. While it waits, `keep` holds the
 // writer, which another thread may delete meanwhile.
-bool WriterImpl::wait_for_room(Guard& guard, const void* data, std::shared_ptr<WriterImpl>& keep) {
-    if (!held_back(key_of(data))) return true;
+bool WriterImpl::wait_for_room(Guard& guard, const void* data, const Time_t& timestamp,
+                               std::shared_ptr<WriterImpl>& keep) {
+    if (!held_back(data, timestamp)) return true;
     const auto deadline = durations::deadline_after(qos_.reliability.max_blocking_time);
     bool timed_out = false;
     const WaitingForRoom waiting;
@@ -113,7 +114,7 @@ bool WriterImpl::wait_for_room(Guard& guard, const void* data, std::shared_ptr<W
         // Once deleted, the writer's topic may be gone with it. Otherwise
         // the key is made again: another write may have used key_ while the
         // lock was free, and the caller goes on with key_.
-        if (deleted_ || !held_back(key_of(data))) return true;
+        if (deleted_ || !held_back(data, timestamp)) return true;
         if (timed_out) return false;
     }
 }
@@ -198,7 +199,7 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
         if (!enabled_) return RETCODE_NOT_ENABLED;
         if (kind == Change::write && data == nullptr) return RETCODE_BAD_PARAMETER;
         if (kind == Change::write) {
-            if (!wait_for_room(g, data, keep)) return RETCODE_TIMEOUT;
+            if (!wait_for_room(g, data, timestamp, keep)) return RETCODE_TIMEOUT;
             if (deleted_) return RETCODE_ALREADY_DELETED;
         }
         // A write's key is in key_ already.
@@ -412,6 +413,7 @@ ReturnCode_t WriterImpl::get_matched_subscriptions(std::vector<InstanceHandle_t>
 ReturnCode_t WriterImpl::set_qos(const DataWriterQos& qos) {
     return change_qos(*this, qos_, qos, [this](Plan& plan) {
         if (enabled_) rematch(*this, plan);
+        room_was_freed();  // under a new strength, a writer held back may write what readers discard
     });
 }
 

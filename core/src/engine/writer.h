@@ -127,10 +127,12 @@ private:
     // The key of `data`, in key_, which keeps the key's size once made:
     // after the first, making it allocates nothing, however long the key.
     const std::string& key_of(const void* data);
-    // Whether a matched reliable reader would refuse a write of `key` now.
-    bool held_back(const std::string& key) const;
+    // Whether a matched reliable reader would refuse a write of `data` now;
+    // a write it discards (not the owner's, older than its latest) needs no
+    // room. Leaves the key of `data` in key_.
+    bool held_back(const void* data, const Time_t& timestamp);
     // Leaves the key of `data` in key_ when it returns true.
-    bool wait_for_room(Guard& guard, const void* data, std::shared_ptr<WriterImpl>& keep);
+    bool wait_for_room(Guard& guard, const void* data, const Time_t& timestamp, std::shared_ptr<WriterImpl>& keep);
     // Keeps a copy for readers that match later (`kept` tells); KEEP_LAST
     // drops the oldest only once the write is certain, in trim_history.
     ReturnCode_t keep_in_history(Instance& instance, const void* data, const Time_t& timestamp, bool& kept);

@@ -26,6 +26,11 @@ public:
                });
     }
 
+    template <class Predicate>
+    bool any_of(Predicate&& predicate) const noexcept {
+        return has_first_ && (predicate(first_) || std::any_of(rest_.begin(), rest_.end(), predicate));
+    }
+
     // Room for n writers in all, so that as many adds cannot fail.
     void reserve(size_t n) {
         if (n > 1) rest_.reserve(n - 1);
