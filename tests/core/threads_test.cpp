@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/lock.h"
+#include "engine/participant.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -10,6 +12,24 @@ namespace {
 using namespace ZORVEX;
 
 using Threads = Engine;
+
+// Until some thread waits inside the engine: a writer for room in a full
+// reader (engine::room_waiters) or a find_topic for its topic
+// (engine::topic_waiters). The limit only keeps a broken test from hanging.
+void until_one_waits(int& (*waiters)()) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            engine::Guard g;
+            if (waiters() > 0) return;
+        }
+        if (std::chrono::steady_clock::now() > give_up) {
+            ADD_FAILURE() << "nothing waits";
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
 
 constexpr int kWriters = 3;
 constexpr int kPerWriter = 300;
@@ -121,7 +141,7 @@ TEST_F(Threads, AWriterHeldBackByAFullReaderGoesOnOnceThatReaderLeaves) {
     });
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     std::thread leaving([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        until_one_waits(engine::room_waiters);
         EXPECT_EQ(subscriber->delete_datareader(full), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -177,7 +197,7 @@ TEST_F(Threads, AHeldBackWriteThatTimesOutKeepsItsOwnKey) {
     ASSERT_EQ(write(w, 1, 11), RETCODE_OK);  // key 1 is full
     ReturnCode_t held = RETCODE_OK;
     std::thread waiting([&] { held = write(w, 1, 12); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
+    until_one_waits(engine::room_waiters);
     EXPECT_EQ(write(w, 2, 20), RETCODE_OK);
     waiting.join();
     EXPECT_EQ(held, RETCODE_TIMEOUT);
@@ -189,7 +209,7 @@ TEST_F(Threads, AHeldBackWriteThatTimesOutKeepsItsOwnKey) {
 TEST_F(Threads, FindTopicWaitsForAnotherParticipantsTopic) {
     DomainParticipant* other = join(domain);
     std::thread creator([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        until_one_waits(engine::topic_waiters);
         participant->create_topic("Late", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
     });
     Topic* found = other->find_topic("Late", Duration_t{10, 0});
@@ -201,8 +221,7 @@ TEST_F(Threads, FindTopicWaitsForAnotherParticipantsTopic) {
 }
 
 // Deleting an entity while another thread waits inside one of its
-// operations ends that wait at once. The waits begin well within the 200 ms
-// the deleting thread gives them.
+// operations ends that wait at once.
 TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
     DataWriter* w = writer([](DataWriterQos& q) { q.reliability.max_blocking_time = {30, 0}; });
     reader([](DataReaderQos& q) {
@@ -211,7 +230,7 @@ TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
     });
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     std::thread deleting([&, doomed = w]() mutable {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        until_one_waits(engine::room_waiters);
         EXPECT_EQ(publisher->delete_datawriter(doomed), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -223,7 +242,7 @@ TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
 TEST_F(Threads, FindTopicOnAParticipantDeletedMeanwhileAnswersNull) {
     DomainParticipant* waiting = factory()->create_participant(domain, PARTICIPANT_QOS_DEFAULT, nullptr, 0);
     std::thread deleting([&, doomed = waiting]() mutable {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        until_one_waits(engine::topic_waiters);
         EXPECT_EQ(factory()->delete_participant(doomed), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -262,12 +281,13 @@ TEST_F(Threads, DeletingAReaderWaitsForItsCallbackUnderWay) {
     std::thread writing([&] { EXPECT_EQ(write(w, 1, 1), RETCODE_OK); });
     while (!seen.entered) std::this_thread::yield();
     std::atomic<bool> deleted{false};
-    std::thread deleting([&] {
-        EXPECT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+    std::thread deleting([&, doomed = r]() mutable {
+        EXPECT_EQ(subscriber->delete_datareader(doomed), RETCODE_OK);
         EXPECT_TRUE(seen.returned);
         deleted = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Deleted now, and waiting: the held callback keeps the reader alive.
+    while (r->get_subscriber() != nullptr) std::this_thread::yield();
     EXPECT_FALSE(deleted);
     seen.resume = true;
     deleting.join();

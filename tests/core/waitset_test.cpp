@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "support/announcing_condition.h"
 
 namespace {
 
@@ -28,9 +29,11 @@ TEST_F(WaitSets, AWaitThatTimesOutAnswersTimeoutWithNoCondition) {
 TEST_F(WaitSets, AGuardSetFromAnotherThreadWakesTheWaiter) {
     WaitSet ws;
     GuardCondition guard;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(&guard), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread setter([&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(announces.waiter_inside());
         guard.set_trigger_value(true);
     });
     std::vector<Condition*> active;
@@ -46,9 +49,11 @@ TEST_F(WaitSets, AReadConditionWakesOnDataWrittenByAnotherThread) {
     EXPECT_EQ(fresh->get_sample_state_mask(), NOT_READ_SAMPLE_STATE);
     EXPECT_EQ(fresh->get_datareader(), r);
     WaitSet ws;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(fresh), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread writing([&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(announces.waiter_inside());
         write(w, 1, 42);
     });
     std::vector<Condition*> active;
@@ -60,7 +65,7 @@ TEST_F(WaitSets, AReadConditionWakesOnDataWrittenByAnotherThread) {
     ASSERT_EQ(r->delete_readcondition(fresh), RETCODE_OK);
     std::vector<Condition*> attached{nullptr};
     ASSERT_EQ(ws.get_conditions(attached), RETCODE_OK);
-    EXPECT_TRUE(attached.empty());  // a deleted condition leaves its wait-sets
+    EXPECT_EQ(attached, std::vector<Condition*>{&announces});  // a deleted condition leaves its wait-sets
 }
 
 TEST_F(WaitSets, AStatusConditionTriggersOnAnEnabledChangedStatus) {
@@ -146,10 +151,12 @@ TEST_P(WakeUps, AWaiterWakesWhenAnotherThreadTurnsItsConditionTrue) {
     ASSERT_FALSE(condition->get_trigger_value());
     WaitSet ws;
     GuardCondition unrelated;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(&unrelated), RETCODE_OK);
     ASSERT_EQ(ws.attach_condition(condition), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread changing([&] {
-        std::this_thread::sleep_for(20ms);  // most likely asleep by then
+        EXPECT_TRUE(announces.waiter_inside());
         GetParam().change(*this);
     });
     std::vector<Condition*> active;
@@ -226,22 +233,16 @@ TEST_F(WaitSets, AttachDetachAndWaitFollowTheirRules) {
 TEST_F(WaitSets, OnlyOneThreadWaitsOnAWaitSetAtATime) {
     WaitSet ws;
     GuardCondition guard;
+    AnnouncesTheWait announces;
     ws.attach_condition(&guard);
+    ws.attach_condition(&announces);
     std::thread first([&] {
         std::vector<Condition*> active;
-        ReturnCode_t rc;
-        do {  // refused while one of the probes below is the one waiting
-            rc = ws.wait(active, Duration_t{10, 0});
-        } while (rc == RETCODE_PRECONDITION_NOT_MET);
-        EXPECT_EQ(rc, RETCODE_OK);
+        EXPECT_EQ(ws.wait(active, DURATION_INFINITE), RETCODE_OK);
     });
+    EXPECT_TRUE(announces.waiter_inside());
     std::vector<Condition*> active;
-    ReturnCode_t rc = RETCODE_OK;
-    for (int tries = 0; tries < 500 && rc != RETCODE_PRECONDITION_NOT_MET; ++tries) {
-        std::this_thread::sleep_for(2ms);
-        rc = ws.wait(active, DURATION_ZERO);
-    }
-    EXPECT_EQ(rc, RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(ws.wait(active, DURATION_ZERO), RETCODE_PRECONDITION_NOT_MET);
     guard.set_trigger_value(true);
     first.join();
 }

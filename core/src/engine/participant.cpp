@@ -17,12 +17,25 @@ namespace ZORVEX::engine {
 
 namespace {
 
+// A thread counted in topic_waiters() while it waits in find_topic.
+struct WaitingForTopic {
+    WaitingForTopic() { ++topic_waiters(); }
+    ~WaitingForTopic() { --topic_waiters(); }
+    WaitingForTopic(const WaitingForTopic&) = delete;
+    WaitingForTopic& operator=(const WaitingForTopic&) = delete;
+};
+
 template <class Impl, class Iface>
 auto find_child(std::vector<std::shared_ptr<Impl>>& children, Iface* child) {
     return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
 }
 
 }  // namespace
+
+int& topic_waiters() {
+    static int waiters = 0;
+    return waiters;
+}
 
 ParticipantImpl::ParticipantImpl(Domain& domain, const DomainParticipantQos& qos,
                                  HeldListener<DomainParticipantListener> listener, StatusMask mask)
@@ -268,6 +281,7 @@ Topic* ParticipantImpl::find_topic(const std::string& topic_name, const Duration
                 break;
             }
             if (!keep) keep = shared_from_this();
+            const WaitingForTopic waiting;
             if (!deadline) {
                 topic_created().wait(g.lock());
             } else if (topic_created().wait_until(g.lock(), *deadline) == std::cv_status::timeout) {

@@ -92,6 +92,10 @@ public:
     std::vector<std::shared_ptr<FilteredTopicImpl>> filtered_topics_;
 };
 
+// Threads waiting in find_topic for a topic to appear, under the engine
+// lock (tests look at it to know that one waits).
+int& topic_waiters();
+
 }  // namespace ZORVEX::engine
 
 #endif
