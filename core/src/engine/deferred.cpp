@@ -8,6 +8,7 @@ namespace ZORVEX::engine {
 
 Deferred::~Deferred() {
     if (holding()) std::abort();  // a Deferred must outlive the Guard it serves
+    forget_conditions();
 }
 
 void Deferred::reserve(size_t calls, size_t releases) {
@@ -18,7 +19,15 @@ void Deferred::reserve(size_t calls, size_t releases) {
     promised_releases_ += releases;
 }
 
+void Deferred::forget_conditions() noexcept {
+    if (forgotten_) return;
+    forgotten_ = true;
+    for (const Release& r : releases_)
+        if (r.condition != nullptr) hub::forget(r.condition);
+}
+
 void Deferred::run() {
+    forget_conditions();
     for (Release& r : releases_)
         if (r.gate != nullptr) r.gate->drain();
     if (!changes_.empty()) {

@@ -46,6 +46,9 @@ public:
     // failure the reference stays with the caller, so nothing dies here.
     // Releasing an entity, which its delete does, closes its call gate, and
     // run() waits for the calls about it still running elsewhere.
+    // A released condition, or the status condition of a released entity,
+    // leaves every wait-set before anything released goes, whatever order
+    // the releases are dropped in.
     template <class T>
     void release(std::shared_ptr<T>&& object) {
         if constexpr (has_call_gate<T>::value) {
@@ -59,7 +62,12 @@ public:
     template <class T>
     void release(std::shared_ptr<T>&& object, CallGate* gate) {
         if (!object) return;
-        releases_.emplace_back(std::move(object), gate);
+        const Condition* condition = nullptr;
+        if constexpr (std::is_base_of_v<Condition, T>)
+            condition = object.get();
+        else if constexpr (has_status_condition<T>::value)
+            condition = &object->status_condition_;
+        releases_.emplace_back(std::move(object), gate, condition);
         if (gate != nullptr) gate->close();
         if (promised_releases_ > 0) --promised_releases_;
     }
@@ -68,8 +76,9 @@ public:
     // Any trigger may have turned true.
     void poke() noexcept { changes_.add_all(); }
 
-    // Call with the engine lock released: waits for the calls inside the
-    // gates closed, then makes the calls. A callback's exception propagates.
+    // Call with the engine lock released: detaches the released conditions,
+    // waits for the calls inside the gates closed, then makes the calls and
+    // drops the releases. A callback's exception propagates.
     void run();
 
 private:
@@ -120,19 +129,29 @@ private:
     template <class T>
     struct has_call_gate<T, std::void_t<decltype(std::declval<T&>().callbacks_)>> : std::true_type {};
 
+    template <class T, class = void>
+    struct has_status_condition : std::false_type {};
+    template <class T>
+    struct has_status_condition<T, std::void_t<decltype(std::declval<T&>().status_condition_)>> : std::true_type {};
+
     struct Release {
         // Takes the reference only once there is room for it.
         template <class T>
-        Release(std::shared_ptr<T>&& o, CallGate* g) noexcept : object(std::move(o)), gate(g) {}
+        Release(std::shared_ptr<T>&& o, CallGate* g, const Condition* c) noexcept
+            : object(std::move(o)), gate(g), condition(c) {}
         std::shared_ptr<void> object;
-        CallGate* gate;  // drained before the object goes, unless null
+        CallGate* gate;               // drained before the object goes, unless null
+        const Condition* condition;  // detached before the object goes, unless null
     };
+
+    void forget_conditions() noexcept;
 
     InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
     hub::Changes changes_;
     size_t promised_calls_ = 0;
     size_t promised_releases_ = 0;
+    bool forgotten_ = false;  // the released conditions are detached
 };
 
 }  // namespace ZORVEX::engine
