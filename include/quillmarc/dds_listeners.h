@@ -14,6 +14,22 @@
  * on. So do not replace a listener or delete its entity while holding a lock
  * that one of its callbacks waits for.
  *
+ * A callback may replace another entity's listener or delete another
+ * entity too, and that call waits for the callbacks of other threads
+ * through the record it releases or about the entities it deletes. Where
+ * one of those callbacks waits, directly or through further callbacks, for
+ * the callback the call is made from (two callbacks on two threads, each
+ * replacing the other's listener or deleting the other's entity), waiting
+ * would never end: that call answers DDS_RETCODE_ILLEGAL_OPERATION instead
+ * and changes nothing. The entity, its listener and its children stay as
+ * they were, the record stays in use, and the call may be made again once
+ * the callback it was made from has returned. Of the calls that close such
+ * a circle, the last one made is refused, and the others complete. The
+ * calls that can answer so are the entities' set_listener, the deletes of
+ * readers, writers, publishers, subscribers, topics and participants, and
+ * the delete_contained_entities of participants, publishers and
+ * subscribers; a call made outside every callback is never refused.
+ *
  * listener_data is the application's own, and no callback receives it: a
  * callback is given the entity alone. It reaches its data by asking that
  * entity for the record installed on it:

@@ -8,6 +8,7 @@ namespace ZORVEX::engine {
 
 Deferred::~Deferred() {
     if (holding()) std::abort();  // a Deferred must outlive the Guard it serves
+    drainer_.leave();
     forget_conditions();
 }
 
@@ -17,6 +18,12 @@ void Deferred::reserve(size_t calls, size_t releases) {
     promised_calls_ += calls;
     releases_.reserve(releases_.size() + promised_releases_ + releases);
     promised_releases_ += releases;
+}
+
+bool Deferred::drains(const void* self, const CallGate& gate) {
+    for (const Release& r : static_cast<const Deferred*>(self)->releases_)
+        if (r.gate == &gate) return true;
+    return false;
 }
 
 void Deferred::forget_conditions() noexcept {
@@ -30,6 +37,7 @@ void Deferred::run() {
     forget_conditions();
     for (Release& r : releases_)
         if (r.gate != nullptr) r.gate->drain();
+    drainer_.leave();
     if (!changes_.empty()) {
         const hub::Changes changes = changes_;
         changes_ = hub::Changes();

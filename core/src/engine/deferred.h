@@ -42,6 +42,17 @@ public:
         calls_.emplace_back(std::forward<F>(fn));
         if (promised_calls_ > 0) --promised_calls_;
     }
+
+    // Under the engine lock, before an operation that closes gates (a
+    // delete, a listener replaced) changes anything: false when run() would
+    // wait for a callback on another thread that waits, directly or through
+    // others, for a callback this thread is inside; the operation then
+    // changes nothing and answers RETCODE_ILLEGAL_OPERATION. `closes(gate)`
+    // says whether the operation will close `gate`.
+    template <class Closes>
+    bool may_close(const Closes& closes) {
+        return drainer_.enter(closes);
+    }
     // Drop a reference once unlocked (the last one destroys the object). On
     // failure the reference stays with the caller, so nothing dies here.
     // Releasing an entity, which its delete does, closes its call gate, and
@@ -145,6 +156,7 @@ private:
     };
 
     void forget_conditions() noexcept;
+    static bool drains(const void* self, const CallGate& gate);
 
     InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
@@ -152,6 +164,7 @@ private:
     size_t promised_calls_ = 0;
     size_t promised_releases_ = 0;
     bool forgotten_ = false;  // the released conditions are detached
+    Drainer drainer_{&Deferred::drains, this};
 };
 
 }  // namespace ZORVEX::engine
