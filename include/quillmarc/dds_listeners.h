@@ -5,6 +5,22 @@
  * it. A NULL field ignores that event. A status pointer is valid only during
  * the call.
  *
+ * Callbacks run on the thread whose call raised the event, inside that call,
+ * which returns once they have returned: a reader's on_data_available (or
+ * the on_data_on_readers that hears it) inside the DDS_DataWriter_write,
+ * dispose or unregister of a writer of this process, on the writer's thread;
+ * the matched statuses inside the create, delete or set_qos that matched or
+ * unmatched; on_inconsistent_topic inside the create_topic of the other
+ * topic. So a callback must not wait for a lock that the calling thread
+ * holds around that call (a mutex held around DDS_DataWriter_write): it is
+ * the same thread, and would wait for itself.
+ *
+ * A call made from inside a callback (a reply written from
+ * on_data_available) delivers its samples at once, but the callbacks it
+ * raises run after the current callback has returned, on the same thread,
+ * in the order raised, before the outermost call returns. Callbacks do not
+ * nest, so an exchange of replies of any length needs the stack of one.
+ *
  * An entity stops using a record once the set_listener that replaces it, or
  * the delete of the entity, has returned DDS_RETCODE_OK: no callback through
  * it is running then (the call waits for those on other threads) and none

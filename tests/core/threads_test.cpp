@@ -1,5 +1,7 @@
 // Several threads at once: writers, listeners and a wait-set taking, a
 // thread making and deleting readers, writers held back by full readers.
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -294,6 +296,65 @@ TEST_F(Threads, DeletingAReaderWaitsForItsCallbackUnderWay) {
     writing.join();
     EXPECT_EQ(seen.looked_up, HANDLE_NIL);
     EXPECT_EQ(seen.key_rc, RETCODE_ALREADY_DELETED);
+}
+
+// A request/reply pair that answers from inside on_data_available. A write
+// made in a callback delivers its sample at once, but the callbacks it
+// causes run once the callback that wrote it has returned, on the same
+// thread: a ping-pong of any length runs in bounded stack. The first write
+// is made on a thread with a 256 KiB stack, which a callback nested per
+// message would overflow within a few hundred messages.
+constexpr int32_t kExchanges = 100000;
+
+ReturnCode_t send(DataWriter* w, int32_t value) {
+    const Sample s = sample(1, value);
+    return w->write(&s, HANDLE_NIL);
+}
+
+struct Replier : DataReaderListener {
+    void on_data_available(DataReader* r) override {
+        for (const auto& got : drain(r)) {
+            heard.push_back(got.data.value);
+            if (got.data.value + 1 < kExchanges) {
+                EXPECT_EQ(send(reply, got.data.value + 1), RETCODE_OK);
+            }
+        }
+    }
+    DataWriter* reply = nullptr;
+    std::vector<int32_t> heard;
+};
+
+TEST_F(Threads, RepliesWrittenFromCallbacksRunInBoundedStackEachOnceAndInOrder) {
+    Topic* replies = participant->create_topic("Replies", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
+    auto* even = new Replier;  // hears the requests 0, 2, 4 ..., replies on "Replies"
+    auto* odd = new Replier;   // hears the replies 1, 3, 5 ..., requests again
+    reader(nullptr, even, DATA_AVAILABLE_STATUS);
+    DataReaderQos all;
+    all.history.kind = KEEP_ALL_HISTORY_QOS;
+    subscriber->create_datareader(replies, all, odd, DATA_AVAILABLE_STATUS);
+    DataWriter* requests = writer();
+    even->reply = publisher->create_datawriter(replies, DATAWRITER_QOS_DEFAULT, nullptr, 0);
+    odd->reply = requests;
+
+    pthread_attr_t small;
+    ASSERT_EQ(pthread_attr_init(&small), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&small, 256 * 1024), 0);
+    pthread_t first_write;
+    ASSERT_EQ(pthread_create(
+                  &first_write, &small,
+                  [](void* w) -> void* {
+                      EXPECT_EQ(send(static_cast<DataWriter*>(w), 0), RETCODE_OK);
+                      return nullptr;
+                  },
+                  requests),
+              0);
+    ASSERT_EQ(pthread_join(first_write, nullptr), 0);
+    pthread_attr_destroy(&small);
+
+    std::vector<int32_t> evens, odds;
+    for (int32_t v = 0; v < kExchanges; ++v) (v % 2 == 0 ? evens : odds).push_back(v);
+    EXPECT_EQ(even->heard, evens);
+    EXPECT_EQ(odd->heard, odds);
 }
 
 }  // namespace

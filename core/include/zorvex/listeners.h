@@ -8,8 +8,11 @@
 // listener object, allocated with new.
 //
 // Callbacks run on the thread whose operation raised the status (a write, a
-// create, a set_qos), with no engine lock held: a callback may call back into
-// the core.
+// create, a set_qos), inside that operation and with no engine lock held: a
+// callback may call back into the core. The callbacks raised by an
+// operation made from inside a callback run once that callback has
+// returned, on the same thread, before the outermost operation returns, so
+// callbacks do not nest.
 //
 // A set_listener or delete waits for the callbacks other threads run
 // through the listener it replaces or about the entities it deletes. Made

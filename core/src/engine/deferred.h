@@ -7,6 +7,14 @@
 // An operation that must not fail half way reserves room first, while
 // nothing has changed yet; then queuing the calls and releases it reserved
 // allocates nothing, so it cannot fail once the operation changes the engine.
+//
+// Listener calls do not nest: an operation made from inside a callback (a
+// reply written from on_data_available) queues its calls behind those of
+// the operation whose run() made that callback, and that run() makes them
+// once the callback has returned, on the same thread. So however long a
+// chain of replies, the stack holds one callback at a time. Such an
+// operation reserves its room in that queue, and its releases, drains and
+// pokes happen at once as usual.
 #ifndef ZORVEX_SRC_ENGINE_DEFERRED_H
 #define ZORVEX_SRC_ENGINE_DEFERRED_H
 
@@ -27,7 +35,8 @@ public:
     Deferred() = default;
     Deferred(const Deferred&) = delete;
     Deferred& operator=(const Deferred&) = delete;
-    // Releases what is left without calling it (after a callback threw).
+    // Releases what is left without calling it (after a callback threw, or
+    // when the operation threw before it changed anything).
     ~Deferred();
 
     // Room for this many more calls and releases, beyond what was reserved
@@ -39,8 +48,12 @@ public:
     // the caller still holds it.
     template <class F>
     void call(F&& fn) {
-        calls_.emplace_back(std::forward<F>(fn));
-        if (promised_calls_ > 0) --promised_calls_;
+        Deferred& q = queue();
+        q.calls_.emplace_back(std::forward<F>(fn));
+        if (promised_calls_ > 0) {
+            --promised_calls_;
+            --q.promised_room_;
+        }
     }
 
     // Under the engine lock, before an operation that closes gates (a
@@ -88,8 +101,9 @@ public:
     void poke() noexcept { changes_.add_all(); }
 
     // Call with the engine lock released: detaches the released conditions,
-    // waits for the calls inside the gates closed, then makes the calls and
-    // drops the releases. A callback's exception propagates.
+    // waits for the calls inside the gates closed, then makes the calls (or
+    // leaves them to the run() that made the callback this thread is in),
+    // then drops the releases. A callback's exception propagates.
     void run();
 
 private:
@@ -155,15 +169,24 @@ private:
         const Condition* condition;  // detached before the object goes, unless null
     };
 
+    // Where this operation's calls go: the queue of the run() making the
+    // callback this thread is in, else its own.
+    Deferred& queue();
     void forget_conditions() noexcept;
+    // Gives back the room promised and not used.
+    void settle() noexcept;
+    void make_calls();
     static bool drains(const void* self, const CallGate& gate);
 
     InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
     hub::Changes changes_;
-    size_t promised_calls_ = 0;
+    size_t promised_calls_ = 0;   // this operation's, in queue()
+    size_t promised_room_ = 0;    // in calls_, to every operation queuing here
     size_t promised_releases_ = 0;
-    bool forgotten_ = false;  // the released conditions are detached
+    Deferred* queue_ = nullptr;   // decided at the first call or reservation
+    size_t queued_from_ = 0;      // where this operation's calls begin there
+    bool forgotten_ = false;      // the released conditions are detached
     Drainer drainer_{&Deferred::drains, this};
 };
 
