@@ -19,7 +19,11 @@
  * on_data_available) delivers its samples at once, but the callbacks it
  * raises run after the current callback has returned, on the same thread,
  * in the order raised, before the outermost call returns. Callbacks do not
- * nest, so an exchange of replies of any length needs the stack of one.
+ * nest, so an exchange of replies of any length needs the stack of one. Nor
+ * has such a callback run by the time the call returns: a reliable write
+ * from a callback that finds a reader of this process full, where only a
+ * callback raised on this thread would take from it, waits out the writer's
+ * max_blocking_time and answers DDS_RETCODE_TIMEOUT.
  *
  * An entity stops using a record once the set_listener that replaces it, or
  * the delete of the entity, has returned DDS_RETCODE_OK: no callback through
