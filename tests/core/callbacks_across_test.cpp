@@ -31,7 +31,7 @@ struct Side {
     DataWriter* writer = nullptr;
     DataReader* reader = nullptr;
     Meets* listener = nullptr;  // the one installed on the entity under test
-    bool gone = false;                 // its participant deleted by the test
+    bool gone = false;          // its participant deleted by the test
 };
 
 constexpr int kSides = 3;
