@@ -173,7 +173,7 @@ TEST_F(Threads, AWriterHeldBackGoesOnOnceAStrongerWriterOutranksIt) {
     ASSERT_EQ(write(owner, 1, 1), RETCODE_OK);
     ASSERT_EQ(write(rival, 1, 2), RETCODE_OK);  // dropped, but a writer of the instance
     std::thread outranking([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        until_one_waits(engine::room_waiters);
         DataWriterQos qos;
         ASSERT_EQ(rival->get_qos(qos), RETCODE_OK);
         qos.ownership_strength.value = 30;
