@@ -5,6 +5,26 @@
  * it. A NULL field ignores that event. A status pointer is valid only during
  * the call.
  *
+ * Callbacks run on the thread whose call raised the event, inside that call,
+ * which returns once they have returned: a reader's on_data_available (or
+ * the on_data_on_readers that hears it) inside the DDS_DataWriter_write,
+ * dispose or unregister of a writer of this process, on the writer's thread;
+ * the matched statuses inside the create, delete or set_qos that matched or
+ * unmatched; on_inconsistent_topic inside the create_topic of the other
+ * topic. So a callback must not wait for a lock that the calling thread
+ * holds around that call (a mutex held around DDS_DataWriter_write): it is
+ * the same thread, and would wait for itself.
+ *
+ * A call made from inside a callback (a reply written from
+ * on_data_available) delivers its samples at once, but the callbacks it
+ * raises run after the current callback has returned, on the same thread,
+ * in the order raised, before the outermost call returns. Callbacks do not
+ * nest, so an exchange of replies of any length needs the stack of one. Nor
+ * has such a callback run by the time the call returns: a reliable write
+ * from a callback that finds a reader of this process full, where only a
+ * callback raised on this thread would take from it, waits out the writer's
+ * max_blocking_time and answers DDS_RETCODE_TIMEOUT.
+ *
  * An entity stops using a record once the set_listener that replaces it, or
  * the delete of the entity, has returned DDS_RETCODE_OK: no callback through
  * it is running then (the call waits for those on other threads) and none
@@ -13,6 +33,22 @@
  * for; it may replace its own listener or delete its own entity, and goes
  * on. So do not replace a listener or delete its entity while holding a lock
  * that one of its callbacks waits for.
+ *
+ * A callback may replace another entity's listener or delete another
+ * entity too, and that call waits for the callbacks of other threads
+ * through the record it releases or about the entities it deletes. Where
+ * one of those callbacks waits, directly or through further callbacks, for
+ * the callback the call is made from (two callbacks on two threads, each
+ * replacing the other's listener or deleting the other's entity), waiting
+ * would never end: that call answers DDS_RETCODE_ILLEGAL_OPERATION instead
+ * and changes nothing. The entity, its listener and its children stay as
+ * they were, the record stays in use, and the call may be made again once
+ * the callback it was made from has returned. Of the calls that close such
+ * a circle, the last one made is refused, and the others complete. The
+ * calls that can answer so are the entities' set_listener, the deletes of
+ * readers, writers, publishers, subscribers, topics and participants, and
+ * the delete_contained_entities of participants, publishers and
+ * subscribers; a call made outside every callback is never refused.
  *
  * listener_data is the application's own, and no callback receives it: a
  * callback is given the entity alone. It reaches its data by asking that

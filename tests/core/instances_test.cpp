@@ -109,9 +109,12 @@ TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
     EXPECT_GT(kept, before + 2 * 1024 * 1024);  // kept for the next burst
     // It keeps its floor of a megabyte of blocks.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (counted_allocations::live_bytes() > kept - 1024 * 1024 && std::chrono::steady_clock::now() < give_up)
+    long now = counted_allocations::live_bytes();
+    while (now >= kept - 1024 * 1024 && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_LT(counted_allocations::live_bytes(), kept - 1024 * 1024);
+        now = counted_allocations::live_bytes();
+    }
+    EXPECT_LT(now, kept - 1024 * 1024);  // what the loop saw
 }
 
 struct HandleOperation {

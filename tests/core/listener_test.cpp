@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -177,6 +178,39 @@ TEST_F(Listeners, TheParticipantListenerHearsWhatNobodyBelowTakes) {
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     EXPECT_EQ(p->matched, 1);
     EXPECT_EQ(p->data, 1);
+}
+
+// A callback that throws: the exception leaves the outermost call, here the
+// test's write, also when the callback was raised from inside another
+// callback. The calls queued behind it are dropped without running and
+// release what they held, the samples stay delivered, and the next write is
+// heard again.
+struct Forwarding : DataReaderListener, Counted {
+    explicit Forwarding(DataWriter* w) : onward(w) {}
+    void on_data_available(DataReader* reader) override {
+        for (const auto& got : drain(reader)) EXPECT_EQ(onward->write(&got.data, HANDLE_NIL), RETCODE_OK);
+        if (throws) throw std::runtime_error("callback failed");
+    }
+    DataWriter* onward;
+    bool throws = false;
+};
+
+TEST_F(Listeners, ACallbackThatThrowsDropsTheCallsQueuedBehindItAndLeavesTheEngineWhole) {
+    Topic* replies = participant->create_topic("Replies", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
+    auto* last = new TakingListener;
+    DataReaderQos all;
+    all.history.kind = KEEP_ALL_HISTORY_QOS;
+    subscriber->create_datareader(replies, all, last, DATA_AVAILABLE_STATUS);
+    auto* first = new Forwarding(publisher->create_datawriter(replies, DATAWRITER_QOS_DEFAULT, nullptr, 0));
+    reader(nullptr, first, DATA_AVAILABLE_STATUS);
+    DataWriter* w = writer();
+
+    first->throws = true;
+    EXPECT_THROW(write(w, 1, 1), std::runtime_error);
+    EXPECT_TRUE(last->values.empty()) << "a call queued behind the throwing callback ran";
+    first->throws = false;
+    ASSERT_EQ(write(w, 1, 2), RETCODE_OK);
+    EXPECT_EQ(last->values, (std::vector<int32_t>{1, 2}));  // the first forwarded sample was delivered
 }
 
 }  // namespace

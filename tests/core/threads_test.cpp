@@ -1,8 +1,12 @@
 // Several threads at once: writers, listeners and a wait-set taking, a
 // thread making and deleting readers, writers held back by full readers.
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
+#include "engine/lock.h"
+#include "engine/participant.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -10,6 +14,24 @@ namespace {
 using namespace ZORVEX;
 
 using Threads = Engine;
+
+// Until some thread waits inside the engine: a writer for room in a full
+// reader (engine::room_waiters) or a find_topic for its topic
+// (engine::topic_waiters). The limit only keeps a broken test from hanging.
+void until_one_waits(int& (*waiters)()) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            engine::Guard g;
+            if (waiters() > 0) return;
+        }
+        if (std::chrono::steady_clock::now() > give_up) {
+            ADD_FAILURE() << "nothing waits";
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
 
 constexpr int kWriters = 3;
 constexpr int kPerWriter = 300;
@@ -121,7 +143,7 @@ TEST_F(Threads, AWriterHeldBackByAFullReaderGoesOnOnceThatReaderLeaves) {
     });
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     std::thread leaving([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        until_one_waits(engine::room_waiters);
         EXPECT_EQ(subscriber->delete_datareader(full), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -151,7 +173,7 @@ TEST_F(Threads, AWriterHeldBackGoesOnOnceAStrongerWriterOutranksIt) {
     ASSERT_EQ(write(owner, 1, 1), RETCODE_OK);
     ASSERT_EQ(write(rival, 1, 2), RETCODE_OK);  // dropped, but a writer of the instance
     std::thread outranking([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        until_one_waits(engine::room_waiters);
         DataWriterQos qos;
         ASSERT_EQ(rival->get_qos(qos), RETCODE_OK);
         qos.ownership_strength.value = 30;
@@ -177,7 +199,7 @@ TEST_F(Threads, AHeldBackWriteThatTimesOutKeepsItsOwnKey) {
     ASSERT_EQ(write(w, 1, 11), RETCODE_OK);  // key 1 is full
     ReturnCode_t held = RETCODE_OK;
     std::thread waiting([&] { held = write(w, 1, 12); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
+    until_one_waits(engine::room_waiters);
     EXPECT_EQ(write(w, 2, 20), RETCODE_OK);
     waiting.join();
     EXPECT_EQ(held, RETCODE_TIMEOUT);
@@ -189,7 +211,7 @@ TEST_F(Threads, AHeldBackWriteThatTimesOutKeepsItsOwnKey) {
 TEST_F(Threads, FindTopicWaitsForAnotherParticipantsTopic) {
     DomainParticipant* other = join(domain);
     std::thread creator([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        until_one_waits(engine::topic_waiters);
         participant->create_topic("Late", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
     });
     Topic* found = other->find_topic("Late", Duration_t{10, 0});
@@ -201,8 +223,7 @@ TEST_F(Threads, FindTopicWaitsForAnotherParticipantsTopic) {
 }
 
 // Deleting an entity while another thread waits inside one of its
-// operations ends that wait at once. The waits begin well within the 200 ms
-// the deleting thread gives them.
+// operations ends that wait at once.
 TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
     DataWriter* w = writer([](DataWriterQos& q) { q.reliability.max_blocking_time = {30, 0}; });
     reader([](DataReaderQos& q) {
@@ -211,7 +232,7 @@ TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
     });
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     std::thread deleting([&, doomed = w]() mutable {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        until_one_waits(engine::room_waiters);
         EXPECT_EQ(publisher->delete_datawriter(doomed), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -223,7 +244,7 @@ TEST_F(Threads, AWriterDeletedWhileHeldBackAnswersAlreadyDeleted) {
 TEST_F(Threads, FindTopicOnAParticipantDeletedMeanwhileAnswersNull) {
     DomainParticipant* waiting = factory()->create_participant(domain, PARTICIPANT_QOS_DEFAULT, nullptr, 0);
     std::thread deleting([&, doomed = waiting]() mutable {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        until_one_waits(engine::topic_waiters);
         EXPECT_EQ(factory()->delete_participant(doomed), RETCODE_OK);
     });
     const auto start = std::chrono::steady_clock::now();
@@ -262,18 +283,78 @@ TEST_F(Threads, DeletingAReaderWaitsForItsCallbackUnderWay) {
     std::thread writing([&] { EXPECT_EQ(write(w, 1, 1), RETCODE_OK); });
     while (!seen.entered) std::this_thread::yield();
     std::atomic<bool> deleted{false};
-    std::thread deleting([&] {
-        EXPECT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+    std::thread deleting([&, doomed = r]() mutable {
+        EXPECT_EQ(subscriber->delete_datareader(doomed), RETCODE_OK);
         EXPECT_TRUE(seen.returned);
         deleted = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Deleted now, and waiting: the held callback keeps the reader alive.
+    while (r->get_subscriber() != nullptr) std::this_thread::yield();
     EXPECT_FALSE(deleted);
     seen.resume = true;
     deleting.join();
     writing.join();
     EXPECT_EQ(seen.looked_up, HANDLE_NIL);
     EXPECT_EQ(seen.key_rc, RETCODE_ALREADY_DELETED);
+}
+
+// A request/reply pair that answers from inside on_data_available. A write
+// made in a callback delivers its sample at once, but the callbacks it
+// causes run once the callback that wrote it has returned, on the same
+// thread: a ping-pong of any length runs in bounded stack. The first write
+// is made on a thread with a 256 KiB stack, which a callback nested per
+// message would overflow within a few hundred messages.
+constexpr int32_t kExchanges = 100000;
+
+ReturnCode_t send(DataWriter* w, int32_t value) {
+    const Sample s = sample(1, value);
+    return w->write(&s, HANDLE_NIL);
+}
+
+struct Replier : DataReaderListener {
+    void on_data_available(DataReader* r) override {
+        for (const auto& got : drain(r)) {
+            heard.push_back(got.data.value);
+            if (got.data.value + 1 < kExchanges) {
+                EXPECT_EQ(send(reply, got.data.value + 1), RETCODE_OK);
+            }
+        }
+    }
+    DataWriter* reply = nullptr;
+    std::vector<int32_t> heard;
+};
+
+TEST_F(Threads, RepliesWrittenFromCallbacksRunInBoundedStackEachOnceAndInOrder) {
+    Topic* replies = participant->create_topic("Replies", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
+    auto* even = new Replier;  // hears the requests 0, 2, 4 ..., replies on "Replies"
+    auto* odd = new Replier;   // hears the replies 1, 3, 5 ..., requests again
+    reader(nullptr, even, DATA_AVAILABLE_STATUS);
+    DataReaderQos all;
+    all.history.kind = KEEP_ALL_HISTORY_QOS;
+    subscriber->create_datareader(replies, all, odd, DATA_AVAILABLE_STATUS);
+    DataWriter* requests = writer();
+    even->reply = publisher->create_datawriter(replies, DATAWRITER_QOS_DEFAULT, nullptr, 0);
+    odd->reply = requests;
+
+    pthread_attr_t small;
+    ASSERT_EQ(pthread_attr_init(&small), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&small, 256 * 1024), 0);
+    pthread_t first_write;
+    ASSERT_EQ(pthread_create(
+                  &first_write, &small,
+                  [](void* w) -> void* {
+                      EXPECT_EQ(send(static_cast<DataWriter*>(w), 0), RETCODE_OK);
+                      return nullptr;
+                  },
+                  requests),
+              0);
+    ASSERT_EQ(pthread_join(first_write, nullptr), 0);
+    pthread_attr_destroy(&small);
+
+    std::vector<int32_t> evens, odds;
+    for (int32_t v = 0; v < kExchanges; ++v) (v % 2 == 0 ? evens : odds).push_back(v);
+    EXPECT_EQ(even->heard, evens);
+    EXPECT_EQ(odd->heard, odds);
 }
 
 }  // namespace

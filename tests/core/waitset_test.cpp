@@ -1,11 +1,14 @@
 // Wait-sets: time-outs, wake-ups by guard, read and status conditions, and
 // the rules of attaching, detaching and waiting.
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <thread>
 
 #include "engine_fixture.h"
+#include "support/announcing_condition.h"
 
 namespace {
 
@@ -28,9 +31,11 @@ TEST_F(WaitSets, AWaitThatTimesOutAnswersTimeoutWithNoCondition) {
 TEST_F(WaitSets, AGuardSetFromAnotherThreadWakesTheWaiter) {
     WaitSet ws;
     GuardCondition guard;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(&guard), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread setter([&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(announces.waiter_inside());
         guard.set_trigger_value(true);
     });
     std::vector<Condition*> active;
@@ -46,9 +51,11 @@ TEST_F(WaitSets, AReadConditionWakesOnDataWrittenByAnotherThread) {
     EXPECT_EQ(fresh->get_sample_state_mask(), NOT_READ_SAMPLE_STATE);
     EXPECT_EQ(fresh->get_datareader(), r);
     WaitSet ws;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(fresh), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread writing([&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(announces.waiter_inside());
         write(w, 1, 42);
     });
     std::vector<Condition*> active;
@@ -60,7 +67,7 @@ TEST_F(WaitSets, AReadConditionWakesOnDataWrittenByAnotherThread) {
     ASSERT_EQ(r->delete_readcondition(fresh), RETCODE_OK);
     std::vector<Condition*> attached{nullptr};
     ASSERT_EQ(ws.get_conditions(attached), RETCODE_OK);
-    EXPECT_TRUE(attached.empty());  // a deleted condition leaves its wait-sets
+    EXPECT_EQ(attached, std::vector<Condition*>{&announces});  // a deleted condition leaves its wait-sets
 }
 
 TEST_F(WaitSets, AStatusConditionTriggersOnAnEnabledChangedStatus) {
@@ -146,10 +153,12 @@ TEST_P(WakeUps, AWaiterWakesWhenAnotherThreadTurnsItsConditionTrue) {
     ASSERT_FALSE(condition->get_trigger_value());
     WaitSet ws;
     GuardCondition unrelated;
+    AnnouncesTheWait announces;
     ASSERT_EQ(ws.attach_condition(&unrelated), RETCODE_OK);
     ASSERT_EQ(ws.attach_condition(condition), RETCODE_OK);
+    ASSERT_EQ(ws.attach_condition(&announces), RETCODE_OK);
     std::thread changing([&] {
-        std::this_thread::sleep_for(20ms);  // most likely asleep by then
+        EXPECT_TRUE(announces.waiter_inside());
         GetParam().change(*this);
     });
     std::vector<Condition*> active;
@@ -223,25 +232,166 @@ TEST_F(WaitSets, AttachDetachAndWaitFollowTheirRules) {
     EXPECT_EQ(attached, std::vector<Condition*>{&b});
 }
 
+// Conditions taken away from under a wait by the deletes that take them:
+// the wait returns once the last one goes, and no evaluation on the way
+// reads an entity that is already freed (AddressSanitizer and
+// ThreadSanitizer watch). Each case attaches conditions of entities it makes
+// and deletes them all; a second wait-set evaluated without pause, and many
+// conditions per reader, make an evaluation while they go all but certain.
+constexpr int kConditionsPerReader = 64;
+
+struct GoneCase {
+    const char* name;
+    std::function<std::vector<Condition*>(class ConditionsGone&)> attach;
+    std::function<void(ConditionsGone&)> remove;
+};
+
+class ConditionsGone : public Engine, public ::testing::WithParamInterface<GoneCase> {
+public:
+    using Engine::domain;
+    using Engine::participant;
+    using Engine::publisher;
+    using Engine::reader;
+    using Engine::subscriber;
+    using Engine::topic;
+    using Engine::writer;
+
+    // A reader and its read and query conditions, status condition first.
+    std::vector<Condition*> conditions_of(DataReader* r) {
+        std::vector<Condition*> all{r->get_statuscondition()};
+        for (int i = 0; i < kConditionsPerReader; ++i)
+            all.push_back(i % 2 == 0 ? static_cast<Condition*>(r->create_readcondition(
+                                           ANY_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE))
+                                     : r->create_querycondition(ANY_SAMPLE_STATE, ANY_VIEW_STATE,
+                                                                ANY_INSTANCE_STATE, "value > 0", {}));
+        return all;
+    }
+    static std::vector<Condition*> read_conditions(std::vector<Condition*> all) {
+        all.erase(all.begin());
+        return all;
+    }
+    static std::vector<Condition*> joined(std::vector<Condition*> a, const std::vector<Condition*>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    std::vector<Condition*> attached;
+    DataReader* r = nullptr;
+    DataWriter* w = nullptr;
+    Topic* alone = nullptr;
+    DomainParticipant* own = nullptr;  // deleted by the case itself
+};
+
+const GoneCase gone_cases[] = {
+    {"SubscriberDeletesItsReaders",
+     [](ConditionsGone& t) {
+         auto first = t.conditions_of(t.reader());
+         return ConditionsGone::joined(first, t.conditions_of(t.reader()));
+     },
+     [](ConditionsGone& t) { EXPECT_EQ(t.subscriber->delete_contained_entities(), RETCODE_OK); }},
+    {"ParticipantDeletesItsEntities",
+     [](ConditionsGone& t) {
+         t.w = t.writer();
+         auto readers = ConditionsGone::joined(t.conditions_of(t.reader()), t.conditions_of(t.reader()));
+         return ConditionsGone::joined(readers, {t.subscriber->get_statuscondition(), t.publisher->get_statuscondition(),
+                                                 t.w->get_statuscondition(), t.topic->get_statuscondition()});
+     },
+     [](ConditionsGone& t) { EXPECT_EQ(t.participant->delete_contained_entities(), RETCODE_OK); }},
+    {"ReaderDeletesItsConditions",
+     [](ConditionsGone& t) { return ConditionsGone::read_conditions(t.conditions_of(t.r = t.reader())); },
+     [](ConditionsGone& t) { EXPECT_EQ(t.r->delete_contained_entities(), RETCODE_OK); }},
+    {"EachReadConditionDeleted",
+     [](ConditionsGone& t) { return ConditionsGone::read_conditions(t.conditions_of(t.r = t.reader())); },
+     [](ConditionsGone& t) {
+         for (Condition* c : t.attached)
+             EXPECT_EQ(t.r->delete_readcondition(dynamic_cast<ReadCondition*>(c)), RETCODE_OK);
+     }},
+    {"ReaderThenItsSubscriberDeleted",
+     [](ConditionsGone& t) {
+         t.r = t.reader();
+         return std::vector<Condition*>{t.subscriber->get_statuscondition(), t.r->get_statuscondition()};
+     },
+     [](ConditionsGone& t) {
+         EXPECT_EQ(t.subscriber->delete_datareader(t.r), RETCODE_OK);
+         EXPECT_EQ(t.participant->delete_subscriber(t.subscriber), RETCODE_OK);
+     }},
+    {"WriterThenItsPublisherDeleted",
+     [](ConditionsGone& t) {
+         t.w = t.writer();
+         return std::vector<Condition*>{t.publisher->get_statuscondition(), t.w->get_statuscondition()};
+     },
+     [](ConditionsGone& t) {
+         EXPECT_EQ(t.publisher->delete_datawriter(t.w), RETCODE_OK);
+         EXPECT_EQ(t.participant->delete_publisher(t.publisher), RETCODE_OK);
+     }},
+    {"TopicDeleted",
+     [](ConditionsGone& t) {
+         t.alone = t.participant->create_topic("Alone", "Sample", TOPIC_QOS_DEFAULT, nullptr, 0);
+         return std::vector<Condition*>{t.alone->get_statuscondition()};
+     },
+     [](ConditionsGone& t) { EXPECT_EQ(t.participant->delete_topic(t.alone), RETCODE_OK); }},
+    {"ParticipantDeletedThroughTheFactory",
+     [](ConditionsGone& t) {
+         t.own = factory()->create_participant(t.domain, PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+         return std::vector<Condition*>{t.own->get_statuscondition()};
+     },
+     [](ConditionsGone& t) { EXPECT_EQ(factory()->delete_participant(t.own), RETCODE_OK); }},
+};
+
+TEST_P(ConditionsGone, AWaitReturnsOnceItsLastConditionIsDeletedAndReadsNothingFreed) {
+    WaitSet waited, polled;  // one thread waits with no time-out, another evaluates without pause
+    AnnouncesTheWait announces;
+    attached = GetParam().attach(*this);
+    for (Condition* c : attached) {
+        if (auto* status = dynamic_cast<StatusCondition*>(c)) status->set_enabled_statuses(0);  // stays false
+        ASSERT_EQ(waited.attach_condition(c), RETCODE_OK);
+        ASSERT_EQ(polled.attach_condition(c), RETCODE_OK);
+    }
+    ASSERT_EQ(waited.attach_condition(&announces), RETCODE_OK);
+    std::vector<Condition*> active;
+    std::promise<ReturnCode_t> answer;
+    std::thread waiter([&] { answer.set_value(waited.wait(active, DURATION_INFINITE)); });
+    std::future<ReturnCode_t> returned = answer.get_future();
+    std::atomic<bool> polling{false};
+    ReturnCode_t last_poll = RETCODE_OK;
+    std::thread poller([&] {
+        std::vector<Condition*> none;
+        do {
+            last_poll = polled.wait(none, DURATION_ZERO);
+            polling = true;
+        } while (last_poll == RETCODE_TIMEOUT);
+    });
+    const bool inside = announces.waiter_inside();
+    while (!polling) std::this_thread::yield();
+    ASSERT_EQ(waited.detach_condition(&announces), RETCODE_OK);
+    GetParam().remove(*this);
+    if (!inside || returned.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << (inside ? "the wait did not return" : "the wait did not begin");
+        std::abort();  // a joined thread would hang the test program
+    }
+    waiter.join();
+    poller.join();
+    EXPECT_EQ(returned.get(), RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_TRUE(active.empty());
+    EXPECT_EQ(last_poll, RETCODE_PRECONDITION_NOT_MET);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletes, ConditionsGone, ::testing::ValuesIn(gone_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WaitSets, OnlyOneThreadWaitsOnAWaitSetAtATime) {
     WaitSet ws;
     GuardCondition guard;
+    AnnouncesTheWait announces;
     ws.attach_condition(&guard);
+    ws.attach_condition(&announces);
     std::thread first([&] {
         std::vector<Condition*> active;
-        ReturnCode_t rc;
-        do {  // refused while one of the probes below is the one waiting
-            rc = ws.wait(active, Duration_t{10, 0});
-        } while (rc == RETCODE_PRECONDITION_NOT_MET);
-        EXPECT_EQ(rc, RETCODE_OK);
+        EXPECT_EQ(ws.wait(active, DURATION_INFINITE), RETCODE_OK);
     });
+    EXPECT_TRUE(announces.waiter_inside());
     std::vector<Condition*> active;
-    ReturnCode_t rc = RETCODE_OK;
-    for (int tries = 0; tries < 500 && rc != RETCODE_PRECONDITION_NOT_MET; ++tries) {
-        std::this_thread::sleep_for(2ms);
-        rc = ws.wait(active, DURATION_ZERO);
-    }
-    EXPECT_EQ(rc, RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(ws.wait(active, DURATION_ZERO), RETCODE_PRECONDITION_NOT_MET);
     guard.set_trigger_value(true);
     first.join();
 }

@@ -108,11 +108,17 @@ class World {
     local.leave();
   }
   DDS_DomainId_t domain() const { return domain_; }
+  // Until the other thread has raised every kind of event once more after
+  // this call: a callback that were to come late would have come by then.
+  void raised_again() const {
+    const long seen = rounds_;
+    while (rounds_ < seen + 2) std::this_thread::yield();
+  }
 
  private:
   void raise_events() {
     DDS_DataWriter* writer = source_.writer();
-    for (DDS_Long value = 0; !stop_; ++value) {
+    for (DDS_Long value = 0; !stop_; ++value, ++rounds_) {
       const Reading r{value % 4, value};
       EXPECT_EQ(DDS_DataWriter_write(writer, &r, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
       DDS_DataReader* matching = source_.reader();
@@ -133,6 +139,7 @@ class World {
   Side source_;
   Side rival_;
   std::atomic<bool> stop_{false};
+  std::atomic<long> rounds_{0};
   std::thread thread_;
 };
 
@@ -270,14 +277,15 @@ class ListenerRelease : public ::testing::Test {
       released = false;
       auto made = Kind::make(world, record);
       const auto give_up = std::chrono::steady_clock::now() + 10s;
-      while (inside == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
-      ASSERT_GT(inside.load(), 0) << "no callback came";
+      bool came = false;
+      while (!(came = inside > 0) && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+      ASSERT_TRUE(came) << "no callback came";
       const bool deleted = release(world, made);
       EXPECT_EQ(inside.load(), 0) << "a callback was still running, round " << round;
       released = true;
       delete record;
       delete state.load();
-      std::this_thread::sleep_for(2ms);  // time for a late callback to show
+      world.raised_again();
       if (!deleted) {
         EXPECT_EQ(Kind::remove(world, made), DDS_RETCODE_OK);
       }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stand_in.h"
+#include "support/announcing_condition.h"
 
 namespace {
 
@@ -24,16 +25,29 @@ class ThreadedWaitSets : public StandIn {
     StandIn::TearDown();
   }
   std::vector<void*> active() const { return *active_; }
+  // Attaches a condition that tells when the waiter is inside the wait.
+  void attach_announcer() {
+    ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(
+                  waitset_, reinterpret_cast<void**>(static_cast<ZORVEX::Condition*>(&announces_))),
+              DDS_RETCODE_OK);
+  }
+  void detach_announcer() {
+    ASSERT_EQ(ZORVEX::DDS_WaitSet_detach_condition(
+                  waitset_, reinterpret_cast<void**>(static_cast<ZORVEX::Condition*>(&announces_))),
+              DDS_RETCODE_OK);
+  }
 
   void** waitset_ = ZORVEX::DDS_WaitSet_new();
   DDS_GuardCondition* guard_ = DDS_GuardCondition_new();
   DDS_ConditionSequence* active_ = DDS_ConditionSequence_create_with_size(2);
+  AnnouncesTheWait announces_;
 };
 
 TEST_F(ThreadedWaitSets, AGuardSetFromAnotherThreadWakesTheWaiter) {
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(guard_)), DDS_RETCODE_OK);
+  attach_announcer();
   std::thread setter([this] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(announces_.waiter_inside());
     EXPECT_EQ(DDS_GuardCondition_set_trigger_value(guard_, 1), DDS_RETCODE_OK);
   });
   const DDS_Duration_t forever{DDS_DURATION_INFINITE_SEC, DDS_DURATION_INFINITE_NSEC};
@@ -48,9 +62,10 @@ TEST_F(ThreadedWaitSets, SamplesWrittenByAnotherThreadWakeAReadCondition) {
       DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(fresh)), DDS_RETCODE_OK);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(guard_)), DDS_RETCODE_OK);
+  attach_announcer();
   ZORVEX::DataWriter* w = writer();
-  std::thread writing([w] {
-    std::this_thread::sleep_for(20ms);
+  std::thread writing([this, w] {
+    EXPECT_TRUE(announces_.waiter_inside());
     write(w, 1, 42);
   });
   const DDS_Duration_t ten_seconds{10, 0};
@@ -74,12 +89,14 @@ TEST_F(ThreadedWaitSets, AWaitWhoseLastConditionIsDeletedReturnsAtOnce) {
   DDS_ReadCondition* fresh =
       DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(fresh)), DDS_RETCODE_OK);
+  attach_announcer();
   std::promise<DDS_ReturnCode_t> answer;
   std::thread waiter([&] {
     const DDS_Duration_t forever{DDS_DURATION_INFINITE_SEC, DDS_DURATION_INFINITE_NSEC};
     answer.set_value(ZORVEX::DDS_WaitSet_wait(waitset_, active_, &forever));
   });
-  std::this_thread::sleep_for(20ms);  // most often the waiter sleeps by now; either way it must return
+  EXPECT_TRUE(announces_.waiter_inside());
+  detach_announcer();  // the read condition is left, which the delete takes
   ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(c_handle_of<DDS_DomainParticipant>(participant_)),
             DDS_RETCODE_OK);
   std::future<DDS_ReturnCode_t> returned = answer.get_future();

@@ -8,8 +8,18 @@
 // listener object, allocated with new.
 //
 // Callbacks run on the thread whose operation raised the status (a write, a
-// create, a set_qos), with no engine lock held: a callback may call back into
-// the core. A status goes to the first listener, entity then parent then
+// create, a set_qos), inside that operation and with no engine lock held: a
+// callback may call back into the core. The callbacks raised by an
+// operation made from inside a callback run once that callback has
+// returned, on the same thread, before the outermost operation returns, so
+// callbacks do not nest.
+//
+// A set_listener or delete waits for the callbacks other threads run
+// through the listener it replaces or about the entities it deletes. Made
+// from inside a callback, where one of those callbacks waits, directly or
+// through others, for the calling callback, it answers
+// RETCODE_ILLEGAL_OPERATION and changes nothing instead (a listener handed
+// in is deleted, as on any failure). A status goes to the first listener, entity then parent then
 // participant, whose mask holds its bit; DATA_ON_READERS, when a subscriber or
 // participant listener takes it, is raised instead of DATA_AVAILABLE.
 #ifndef ZORVEX_LISTENERS_H

@@ -55,9 +55,19 @@ public:
         return *slot;
     }
 
-    void clear() noexcept {
-        for (size_t i = size_; i > 0; --i) data_[i - 1].~T();
-        size_ = 0;
+    void clear() noexcept { truncate(0); }
+    // Drops the elements from `n` on, the last first.
+    void truncate(size_t n) noexcept {
+        for (; size_ > n; --size_) data_[size_ - 1].~T();
+    }
+    // Drops the first `n` elements and moves the rest to the front.
+    void drop_front(size_t n) noexcept {
+        for (size_t i = 0; i < n; ++i) data_[i].~T();
+        for (size_t i = n; i < size_; ++i) {
+            ::new (data_ + i - n) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        size_ -= n;
     }
 
 private:

@@ -21,6 +21,17 @@ std::condition_variable& drained() {
     return cv;
 }
 
+// The drainers that are inside calls: an intrusive list, never destroyed,
+// since a thread may still drain during exit.
+struct Drainers {
+    std::mutex lock;  // taken under the engine lock, or alone to leave
+    Drainer* first = nullptr;
+};
+Drainers& drainers() {
+    static auto* list = new Drainers;
+    return *list;
+}
+
 }  // namespace
 
 // Both sides use sequentially consistent order: a call counts itself in and
@@ -67,6 +78,66 @@ void CallGate::drain() noexcept {
     const size_t own = Passage::held_here(*this);
     std::unique_lock<std::mutex> lock(drain_mutex());
     drained().wait(lock, [&] { return inside_.load() <= own; });
+}
+
+bool Drainer::drains_any_of(const Passage* chain) const {
+    for (const Passage* p = chain; p != nullptr; p = p->outer_)
+        for (const CallGate* g : p->gates_)
+            if (g != nullptr && drains_(owner_, *g)) return true;
+    return false;
+}
+
+// The drainers this thread would wait for are those inside a gate it
+// closes; each of them waits for the drainers inside a gate it drains, and
+// so on. Waiting is safe unless one of them drains a gate this thread is
+// inside. A handful of drainers at most, so the marks are simply redone
+// until nothing more is reached.
+bool Drainer::waits_for(const Passage* chain, Drains closes, const void* closing) const {
+    Drainers& list = drainers();
+    for (Drainer* d = list.first; d != nullptr; d = d->next_) {
+        d->reached_ = false;
+        if (d == this) continue;
+        for (const Passage* p = d->chain_; p != nullptr && !d->reached_; p = p->outer_)
+            for (const CallGate* g : p->gates_)
+                if (g != nullptr && closes(closing, *g)) d->reached_ = true;
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Drainer* d = list.first; d != nullptr; d = d->next_) {
+            if (!d->reached_ || d == this) continue;
+            if (d->drains_any_of(chain)) return true;
+            for (Drainer* e = list.first; e != nullptr; e = e->next_)
+                if (!e->reached_ && e != this && d->drains_any_of(e->chain_)) grew = e->reached_ = true;
+        }
+    }
+    return false;
+}
+
+bool Drainer::enter(Drains closes, const void* closing) {
+    const Passage* chain = innermost;
+    if (chain == nullptr) return true;  // no drain waits for a thread outside every call
+    Drainers& list = drainers();
+    const std::lock_guard<std::mutex> lock(list.lock);
+    if (waits_for(chain, closes, closing)) return false;
+    if (!listed_) {
+        chain_ = chain;
+        next_ = list.first;
+        if (next_ != nullptr) next_->prev_ = this;
+        list.first = this;
+        listed_ = true;
+    }
+    return true;
+}
+
+void Drainer::leave() noexcept {
+    if (!listed_) return;
+    Drainers& list = drainers();
+    const std::lock_guard<std::mutex> lock(list.lock);
+    (prev_ != nullptr ? prev_->next_ : list.first) = next_;
+    if (next_ != nullptr) next_->prev_ = prev_;
+    next_ = prev_ = nullptr;
+    chain_ = nullptr;
+    listed_ = false;
 }
 
 }  // namespace ZORVEX::engine

@@ -12,7 +12,9 @@
 //
 // A thread never waits for itself: a callback that deletes its own entity or
 // replaces its own listener returns from that call while it is still inside,
-// and the deferred call runner counts on exactly that.
+// and the deferred call runner counts on exactly that. Nor does it wait for a
+// thread that waits for it: a callback whose operation would close a gate
+// that such a thread is inside is refused before anything changes (Drainer).
 #ifndef ZORVEX_SRC_ENGINE_CALL_GATE_H
 #define ZORVEX_SRC_ENGINE_CALL_GATE_H
 
@@ -55,9 +57,55 @@ public:
     static size_t held_here(const CallGate& gate) noexcept;
 
 private:
+    friend class Drainer;
     CallGate* gates_[2];
     bool open_ = false;
     Passage* outer_ = nullptr;  // the call this thread was in when this one began
+};
+
+// A thread inside calls that closed gates and waits, or is about to wait,
+// for the calls still inside them. Only a thread inside a call can be waited
+// for, so only such threads are listed: with the calls they are inside
+// (fixed while they wait) and the gates they drain. Entering and leaving
+// allocate nothing.
+class Drainer {
+public:
+    // Whether the drainer whose owner is `owner` drains `gate`.
+    using Drains = bool (*)(const void* owner, const CallGate& gate);
+
+    Drainer(Drains drains, const void* owner) noexcept : drains_(drains), owner_(owner) {}
+    ~Drainer() { leave(); }
+    Drainer(const Drainer&) = delete;
+    Drainer& operator=(const Drainer&) = delete;
+
+    // Under the engine lock, before an operation closes the gates that
+    // `closes(gate)` picks and while it can still change nothing: false
+    // when this thread would then wait for a listed drainer that waits,
+    // directly or through other drainers, for a call this thread is inside.
+    // Otherwise this thread, if it is inside a call, is listed from now
+    // until leave(), and the drainers that check later see the gates its
+    // owner drains. Checks and entries are serialised by the engine lock, so
+    // of the threads that would close a cycle the last one always sees it.
+    template <class Closes>
+    bool enter(const Closes& closes) {
+        return enter([](const void* c, const CallGate& g) { return (*static_cast<const Closes*>(c))(g); },
+                      &closes);
+    }
+    // Once drained; also when never entered.
+    void leave() noexcept;
+
+private:
+    bool enter(Drains closes, const void* closing);
+    bool drains_any_of(const Passage* chain) const;
+    bool waits_for(const Passage* chain, Drains closes, const void* closing) const;
+
+    const Drains drains_;
+    const void* const owner_;
+    const Passage* chain_ = nullptr;  // the calls this thread is inside, while listed
+    Drainer* next_ = nullptr;
+    Drainer* prev_ = nullptr;
+    bool listed_ = false;
+    bool reached_ = false;  // marks of a check, under the list's lock
 };
 
 }  // namespace ZORVEX::engine

@@ -7,6 +7,14 @@
 // An operation that must not fail half way reserves room first, while
 // nothing has changed yet; then queuing the calls and releases it reserved
 // allocates nothing, so it cannot fail once the operation changes the engine.
+//
+// Listener calls do not nest: an operation made from inside a callback (a
+// reply written from on_data_available) queues its calls behind those of
+// the operation whose run() made that callback, and that run() makes them
+// once the callback has returned, on the same thread. So however long a
+// chain of replies, the stack holds one callback at a time. Such an
+// operation reserves its room in that queue, and its releases, drains and
+// pokes happen at once as usual.
 #ifndef ZORVEX_SRC_ENGINE_DEFERRED_H
 #define ZORVEX_SRC_ENGINE_DEFERRED_H
 
@@ -27,7 +35,8 @@ public:
     Deferred() = default;
     Deferred(const Deferred&) = delete;
     Deferred& operator=(const Deferred&) = delete;
-    // Releases what is left without calling it (after a callback threw).
+    // Releases what is left without calling it (after a callback threw, or
+    // when the operation threw before it changed anything).
     ~Deferred();
 
     // Room for this many more calls and releases, beyond what was reserved
@@ -39,13 +48,31 @@ public:
     // the caller still holds it.
     template <class F>
     void call(F&& fn) {
-        calls_.emplace_back(std::forward<F>(fn));
-        if (promised_calls_ > 0) --promised_calls_;
+        Deferred& q = queue();
+        q.calls_.emplace_back(std::forward<F>(fn));
+        if (promised_calls_ > 0) {
+            --promised_calls_;
+            --q.promised_room_;
+        }
+    }
+
+    // Under the engine lock, before an operation that closes gates (a
+    // delete, a listener replaced) changes anything: false when run() would
+    // wait for a callback on another thread that waits, directly or through
+    // others, for a callback this thread is inside; the operation then
+    // changes nothing and answers RETCODE_ILLEGAL_OPERATION. `closes(gate)`
+    // says whether the operation will close `gate`.
+    template <class Closes>
+    bool may_close(const Closes& closes) {
+        return drainer_.enter(closes);
     }
     // Drop a reference once unlocked (the last one destroys the object). On
     // failure the reference stays with the caller, so nothing dies here.
     // Releasing an entity, which its delete does, closes its call gate, and
     // run() waits for the calls about it still running elsewhere.
+    // A released condition, or the status condition of a released entity,
+    // leaves every wait-set before anything released goes, whatever order
+    // the releases are dropped in.
     template <class T>
     void release(std::shared_ptr<T>&& object) {
         if constexpr (has_call_gate<T>::value) {
@@ -59,7 +86,12 @@ public:
     template <class T>
     void release(std::shared_ptr<T>&& object, CallGate* gate) {
         if (!object) return;
-        releases_.emplace_back(std::move(object), gate);
+        const Condition* condition = nullptr;
+        if constexpr (std::is_base_of_v<Condition, T>)
+            condition = object.get();
+        else if constexpr (has_status_condition<T>::value)
+            condition = &object->status_condition_;
+        releases_.emplace_back(std::move(object), gate, condition);
         if (gate != nullptr) gate->close();
         if (promised_releases_ > 0) --promised_releases_;
     }
@@ -68,8 +100,10 @@ public:
     // Any trigger may have turned true.
     void poke() noexcept { changes_.add_all(); }
 
-    // Call with the engine lock released: waits for the calls inside the
-    // gates closed, then makes the calls. A callback's exception propagates.
+    // Call with the engine lock released: detaches the released conditions,
+    // waits for the calls inside the gates closed, then makes the calls (or
+    // leaves them to the run() that made the callback this thread is in),
+    // then drops the releases. A callback's exception propagates.
     void run();
 
 private:
@@ -120,19 +154,40 @@ private:
     template <class T>
     struct has_call_gate<T, std::void_t<decltype(std::declval<T&>().callbacks_)>> : std::true_type {};
 
+    template <class T, class = void>
+    struct has_status_condition : std::false_type {};
+    template <class T>
+    struct has_status_condition<T, std::void_t<decltype(std::declval<T&>().status_condition_)>> : std::true_type {};
+
     struct Release {
         // Takes the reference only once there is room for it.
         template <class T>
-        Release(std::shared_ptr<T>&& o, CallGate* g) noexcept : object(std::move(o)), gate(g) {}
+        Release(std::shared_ptr<T>&& o, CallGate* g, const Condition* c) noexcept
+            : object(std::move(o)), gate(g), condition(c) {}
         std::shared_ptr<void> object;
-        CallGate* gate;  // drained before the object goes, unless null
+        CallGate* gate;               // drained before the object goes, unless null
+        const Condition* condition;  // detached before the object goes, unless null
     };
+
+    // Where this operation's calls go: the queue of the run() making the
+    // callback this thread is in, else its own.
+    Deferred& queue();
+    void forget_conditions() noexcept;
+    // Gives back the room promised and not used.
+    void settle() noexcept;
+    void make_calls();
+    static bool drains(const void* self, const CallGate& gate);
 
     InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
     hub::Changes changes_;
-    size_t promised_calls_ = 0;
+    size_t promised_calls_ = 0;   // this operation's, in queue()
+    size_t promised_room_ = 0;    // in calls_, to every operation queuing here
     size_t promised_releases_ = 0;
+    Deferred* queue_ = nullptr;   // decided at the first call or reservation
+    size_t queued_from_ = 0;      // where this operation's calls begin there
+    bool forgotten_ = false;      // the released conditions are detached
+    Drainer drainer_{&Deferred::drains, this};
 };
 
 }  // namespace ZORVEX::engine

@@ -17,14 +17,25 @@
 
 namespace ZORVEX::engine {
 
-// A deleted entity still takes the listener, to release it. The listener is
-// held before the lock is taken, so that should its share count not be
-// made, it is deleted unlocked, and the one installed stays. Once this
-// returns, no call through the listener it replaced is still running, but
-// one on this thread (a callback replacing its own listener).
+// Whether `gate` is the call gate of one of `entities` (shared pointers).
+template <class Entities>
+bool gate_of_any(const Entities& entities, const CallGate& gate) {
+    for (const auto& e : entities)
+        if (&e->callbacks_ == &gate) return true;
+    return false;
+}
+
+// A deleted entity still takes the listener, to release it. Should the
+// listener's share count not be made, or the replacement be refused, the
+// listener is deleted unlocked, and the one installed stays. Once this
+// returns OK, no call through the listener it replaced is still running, but
+// one on this thread (a callback replacing its own listener). A callback
+// whose wait for the replaced listener's calls could wait for itself is
+// refused (Deferred::may_close).
 template <class E, class L>
 ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, StatusMask mask) {
     std::unique_ptr<L> incoming(listener);
+    HeldListener<L> held;
     Deferred after;
     {
         Guard g;
@@ -35,7 +46,11 @@ ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, Sta
             slot.mask = mask;
         } else {
             after.reserve(0, 1);
-            slot.install(hold(incoming), mask, after);
+            held = hold(incoming);
+            const CallGate* replaced = slot.gate;
+            if (replaced != nullptr && !after.may_close([replaced](const CallGate& g) { return &g == replaced; }))
+                return RETCODE_ILLEGAL_OPERATION;
+            slot.install(std::move(held), mask, after);
         }
     }
     after.run();

@@ -70,6 +70,8 @@ ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
         ParticipantImpl& p = **it;
         if (p.has_children()) return RETCODE_PRECONDITION_NOT_MET;
         after.reserve(0, 1);
+        if (!after.may_close([&p](const CallGate& gate) { return &gate == &p.callbacks_; }))
+            return RETCODE_ILLEGAL_OPERATION;
         p.deleted_ = true;
         topic_created().notify_all();  // a find_topic waiting on it gives up
         Domain& domain = p.domain_;

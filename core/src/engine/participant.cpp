@@ -17,12 +17,25 @@ namespace ZORVEX::engine {
 
 namespace {
 
+// A thread counted in topic_waiters() while it waits in find_topic.
+struct WaitingForTopic {
+    WaitingForTopic() { ++topic_waiters(); }
+    ~WaitingForTopic() { --topic_waiters(); }
+    WaitingForTopic(const WaitingForTopic&) = delete;
+    WaitingForTopic& operator=(const WaitingForTopic&) = delete;
+};
+
 template <class Impl, class Iface>
 auto find_child(std::vector<std::shared_ptr<Impl>>& children, Iface* child) {
     return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
 }
 
 }  // namespace
+
+int& topic_waiters() {
+    static int waiters = 0;
+    return waiters;
+}
 
 ParticipantImpl::ParticipantImpl(Domain& domain, const DomainParticipantQos& qos,
                                  HeldListener<DomainParticipantListener> listener, StatusMask mask)
@@ -75,6 +88,8 @@ ReturnCode_t ParticipantImpl::delete_publisher(Publisher*& publisher) {
         auto it = find_child(publishers_, publisher);
         if (it == publishers_.end() || !(*it)->writers_.empty()) return RETCODE_PRECONDITION_NOT_MET;
         after.reserve(0, 1);
+        if (!after.may_close([&](const CallGate& gate) { return &gate == &(*it)->callbacks_; }))
+            return RETCODE_ILLEGAL_OPERATION;
         (*it)->deleted_ = true;
         after.release(std::move(*it));
         publishers_.erase(it);
@@ -109,6 +124,8 @@ ReturnCode_t ParticipantImpl::delete_subscriber(Subscriber*& subscriber) {
         auto it = find_child(subscribers_, subscriber);
         if (it == subscribers_.end() || !(*it)->readers_.empty()) return RETCODE_PRECONDITION_NOT_MET;
         after.reserve(0, 1);
+        if (!after.may_close([&](const CallGate& gate) { return &gate == &(*it)->callbacks_; }))
+            return RETCODE_ILLEGAL_OPERATION;
         (*it)->deleted_ = true;
         after.release(std::move(*it));
         subscribers_.erase(it);
@@ -194,6 +211,8 @@ ReturnCode_t ParticipantImpl::delete_topic(Topic*& topic) {
             if (t.users_ > 0) return RETCODE_PRECONDITION_NOT_MET;
             const std::string name = t.name_;
             after.reserve(0, 1);
+            if (!after.may_close([&t](const CallGate& gate) { return &gate == &t.callbacks_; }))
+                return RETCODE_ILLEGAL_OPERATION;
             t.deleted_ = true;
             after.release(std::move(*it));
             topics_.erase(it);
@@ -268,6 +287,7 @@ Topic* ParticipantImpl::find_topic(const std::string& topic_name, const Duration
                 break;
             }
             if (!keep) keep = shared_from_this();
+            const WaitingForTopic waiting;
             if (!deadline) {
                 topic_created().wait(g.lock());
             } else if (topic_created().wait_until(g.lock(), *deadline) == std::cv_status::timeout) {
@@ -307,6 +327,14 @@ void ParticipantImpl::prepare_tear_down(Plan& plan, std::vector<std::string>& to
     for (auto& t : topics_) topic_names.push_back(t->name_);
 }
 
+bool ParticipantImpl::closes_on_tear_down(const CallGate& gate) const {
+    for (auto& p : publishers_)
+        if (&p->callbacks_ == &gate || gate_of_any(p->writers_, gate)) return true;
+    for (auto& s : subscribers_)
+        if (&s->callbacks_ == &gate || gate_of_any(s->readers_, gate)) return true;
+    return gate_of_any(topics_, gate);
+}
+
 void ParticipantImpl::tear_down(const std::vector<std::string>& topic_names, Deferred& after) noexcept {
     for (auto& p : publishers_) {
         p->tear_down(after);
@@ -342,6 +370,8 @@ ReturnCode_t ParticipantImpl::delete_contained_entities() {
         Plan plan(after);
         std::vector<std::string> topic_names;
         prepare_tear_down(plan, topic_names);
+        if (!after.may_close([this](const CallGate& gate) { return closes_on_tear_down(gate); }))
+            return RETCODE_ILLEGAL_OPERATION;
         plan.commit();
         tear_down(topic_names, after);
     }

@@ -70,6 +70,8 @@ public:
     bool can_tear_down() const;  // no reader has loans out
     // Deletes every child; it cannot fail once prepared.
     void prepare_tear_down(Plan& plan, std::vector<std::string>& topic_names) const;
+    // Whether deleting every child closes `gate`: a child's or grandchild's.
+    bool closes_on_tear_down(const CallGate& gate) const;
     void tear_down(const std::vector<std::string>& topic_names, Deferred& after) noexcept;
     TopicImpl* local_topic(const std::string& name) const;
     TopicDescription* lookup_topicdescription_locked(const std::string& name) const;
@@ -91,6 +93,10 @@ public:
     std::vector<std::shared_ptr<TopicImpl>> topics_;
     std::vector<std::shared_ptr<FilteredTopicImpl>> filtered_topics_;
 };
+
+// Threads waiting in find_topic for a topic to appear, under the engine
+// lock (tests look at it to know that one waits).
+int& topic_waiters();
 
 }  // namespace ZORVEX::engine
 

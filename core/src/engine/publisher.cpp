@@ -56,6 +56,8 @@ ReturnCode_t PublisherImpl::delete_datawriter(DataWriter*& writer) {
         Plan plan(after);
         (*it)->prepare_retire(plan);
         after.reserve(0, 1);
+        if (!after.may_close([&](const CallGate& gate) { return &gate == &(*it)->callbacks_; }))
+            return RETCODE_ILLEGAL_OPERATION;
         plan.commit();
         (*it)->retire(after);
         after.release(std::move(*it));
@@ -136,6 +138,8 @@ ReturnCode_t PublisherImpl::delete_contained_entities() {
         if (deleted_) return RETCODE_ALREADY_DELETED;
         Plan plan(after);
         prepare_tear_down(plan);
+        if (!after.may_close([this](const CallGate& gate) { return gate_of_any(writers_, gate); }))
+            return RETCODE_ILLEGAL_OPERATION;
         plan.commit();
         tear_down(after);
     }

@@ -57,6 +57,8 @@ ReturnCode_t SubscriberImpl::delete_datareader(DataReader*& reader) {
             return RETCODE_PRECONDITION_NOT_MET;
         (*it)->prepare_retire(after);
         after.reserve(0, 1);
+        if (!after.may_close([&](const CallGate& gate) { return &gate == &(*it)->callbacks_; }))
+            return RETCODE_ILLEGAL_OPERATION;
         (*it)->retire(after);
         after.release(std::move(*it));
         readers_.erase(it);
@@ -144,6 +146,8 @@ ReturnCode_t SubscriberImpl::delete_contained_entities() {
         if (deleted_) return RETCODE_ALREADY_DELETED;
         if (!can_tear_down()) return RETCODE_PRECONDITION_NOT_MET;
         prepare_tear_down(after);
+        if (!after.may_close([this](const CallGate& gate) { return gate_of_any(readers_, gate); }))
+            return RETCODE_ILLEGAL_OPERATION;
         tear_down(after);
     }
     after.run();
