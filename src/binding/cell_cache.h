@@ -39,11 +39,7 @@ class CellCache {
   static constexpr size_t kept_at_most = 512;
 
   // The calling thread's cache of cells of T.
-  static CellCache& here() noexcept {
-    CellCache* cache = here_;
-    if (cache == nullptr) here_ = cache = &cache_;
-    return *cache;
-  }
+  static CellCache& here() noexcept { return cache_; }
 
   size_t kept() const noexcept { return count_; }
 
@@ -104,19 +100,16 @@ class CellCache {
   bool armed_;
   bool closed_;
 
+  // Where the compiler uses TLS descriptors (cmake/loadable.cmake), a
+  // library loaded at start-up finds it through a call that answers a
+  // constant; one loaded later with dlopen finds it all the same, since
+  // nothing here asks for room in the static TLS block.
   static thread_local CellCache cache_;
   static thread_local Closer closer_;
-  // The address of cache_, found once per thread: this library's TLS is
-  // found by a call each time, where a pointer in the static TLS block is a
-  // load from the thread pointer (a few bytes there leave room enough for
-  // the library to be loaded at run time).
-  static thread_local CellCache* here_ __attribute__((tls_model("initial-exec")));
 };
 
 template <class T>
 thread_local CellCache<T> CellCache<T>::cache_;
-template <class T>
-thread_local CellCache<T>* CellCache<T>::here_ __attribute__((tls_model("initial-exec"))) = nullptr;
 template <class T>
 thread_local typename CellCache<T>::Closer CellCache<T>::closer_;
 

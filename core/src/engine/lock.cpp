@@ -17,8 +17,10 @@ EngineMutex& engine_mutex() {
 }
 
 // This thread's part in the engine lock. Every operation reaches it a few
-// times, so it is plain data in the static TLS block: a load from the
-// thread pointer, with no call to find this library's TLS and no guard.
+// times, so it is plain data, with no guard: where the compiler uses TLS
+// descriptors (see cmake/loadable.cmake) a library loaded at start-up finds
+// it with a call that answers a constant, and one loaded later with dlopen
+// finds it all the same, since nothing asks for the static TLS block.
 // What keep_until_next_lock keeps needs a destructor and so lives apart,
 // looked at only when `keeps` says there is something.
 struct ThisThread {
@@ -26,7 +28,7 @@ struct ThisThread {
     bool room_freed;  // waiting writers to wake once unlocked
     bool keeps;       // `kept` holds an object
 };
-thread_local ThisThread this_thread __attribute__((tls_model("initial-exec"))) = {0, false, false};
+thread_local ThisThread this_thread;
 thread_local std::shared_ptr<void> kept;
 
 // Drops what keep_until_next_lock kept; its destructor may take the lock.
