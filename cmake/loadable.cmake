@@ -16,3 +16,15 @@ function(quillmarc_loadable_objects target)
     target_compile_options(${target} PRIVATE -mtls-dialect=gnu2)
   endif()
 endfunction()
+
+# Once loaded, the libraries stay loaded: dlclose leaves them in place, and
+# a later dlopen finds them as they were. What the core makes for the
+# process's life (the factory, the engine's lock) is never destroyed, since
+# a thread may still use it while exit runs the destructors: unloading would
+# lose it, cycle after cycle, and a thread that ends after the unload (its
+# thread_local destructors) would run code no longer mapped.
+#
+# quillmarc_loadable_library(<target>): links the shared library <target> so.
+function(quillmarc_loadable_library target)
+  target_link_options(${target} PRIVATE -Wl,-z,nodelete)
+endfunction()

@@ -1,16 +1,52 @@
 // The library loaded at run time, as a plugin host or a language's foreign
 // function interface loads it: dlopen with RTLD_NOW and no help from the
-// environment, then used and unloaded again. This program does not link
-// the library; QUILLMARC_LIBRARY names the built file.
+// environment, then used, from several threads, and unloaded again, over
+// and over. This program does not link the library; QUILLMARC_LIBRARY names
+// the built file.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "quillmarc/dds_c.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMARC_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMARC_TEST_ASAN 1
+#endif
+#endif
+#ifdef QUILLMARC_TEST_ASAN
+// The sanitizer's allocator, which stands in for malloc's (gcc ships no
+// header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// Bytes the process's heap has handed out and not had back.
+size_t heap_in_use() {
+#ifdef QUILLMARC_TEST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+int threads_in_process() {
+  int n = 0;
+  DIR* dir = opendir("/proc/self/task");
+  while (const dirent* e = readdir(dir))
+    if (e->d_name[0] != '.') ++n;
+  closedir(dir);
+  return n;
+}
 
 // The functions a sample's road needs, found in the loaded library.
 struct Library {
@@ -128,6 +164,33 @@ TEST(Dlopen, LoadsWithoutHelpFromTheEnvironmentAndCarriesASample) {
     EXPECT_TRUE(road.burst(1));
   }
   EXPECT_EQ(dlclose(lib.handle), 0);
+}
+
+// Loaded, used from threads with bursts large enough for the readers' pools
+// to grow past what they keep for good, everything deleted, unloaded: no
+// thread of the library is left once the last participant is gone, and
+// cycle after cycle the process's heap stays as it was.
+TEST(Dlopen, LoadUseDeleteUnloadCyclesLeaveNoThreadAndNoGrowth) {
+  const int threads_before = threads_in_process();
+  size_t after_first = 0;
+  for (int cycle = 0; cycle < 6; ++cycle) {
+    Library lib;
+    std::string why;
+    ASSERT_TRUE(lib.load(why)) << why;
+    std::vector<std::thread> users;
+    bool delivered[2] = {false, false};
+    for (int t = 0; t < 2; ++t)
+      users.emplace_back([&, t] {
+        Road road(lib, t == 0 ? "First" : "Second");
+        delivered[t] = road.burst(30000);  // some 3 MB of blocks each
+      });
+    for (std::thread& u : users) u.join();
+    EXPECT_TRUE(delivered[0] && delivered[1]) << "cycle " << cycle;
+    EXPECT_EQ(threads_in_process(), threads_before) << "cycle " << cycle;
+    ASSERT_EQ(dlclose(lib.handle), 0);
+    if (cycle == 0) after_first = heap_in_use();
+  }
+  EXPECT_LT(heap_in_use(), after_first + 64 * 1024);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
+#include <cstdint>
 
 #include "engine/block_pool.h"
 #include "engine/lock.h"
@@ -11,10 +11,13 @@ namespace ZORVEX::engine::sweeper {
 
 namespace {
 
+// Under the engine lock, all of it.
 struct Sweeper {
     BlockPool* first = nullptr;  // the pools watched, linked through the pools
-    bool tried = false;          // to start the thread, once
-    bool started = false;
+    std::thread thread;          // the last one started, until it is joined
+    uint64_t generation = 0;     // moved on to tell that thread to end
+    bool running = false;        // a thread will look at the pools again
+    bool failed = false;         // a thread could not be started: not tried again
     std::condition_variable_any woken;
 };
 
@@ -31,15 +34,22 @@ void unlink(Sweeper& s, BlockPool& pool) noexcept {
     w = BlockPool::Watch{};
 }
 
-[[noreturn]] void sweep_forever() {
+// The thread's life: a look at every pool about once a second, until none
+// is left to watch or it is told to end.
+void sweep(uint64_t generation) {
     Sweeper& s = the_sweeper();
     Guard g;
-    for (;;) {
-        while (s.first == nullptr) s.woken.wait(g.lock());
+    const auto told_to_end = [&] { return s.generation != generation; };
+    while (!told_to_end()) {
+        if (s.first == nullptr) {
+            s.running = false;  // the next watch() joins this thread and starts another
+            return;
+        }
         // A whole second between two looks at a pool, whatever wakes the wait.
         const auto next_look = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (s.woken.wait_until(g.lock(), next_look) != std::cv_status::timeout) {
+        while (!told_to_end() && s.woken.wait_until(g.lock(), next_look) != std::cv_status::timeout) {
         }
+        if (told_to_end()) return;
         for (BlockPool* pool = s.first; pool != nullptr;) {
             BlockPool* const next = pool->watch_.next;
             if (!pool->sweep()) unlink(s, *pool);
@@ -48,29 +58,42 @@ void unlink(Sweeper& s, BlockPool& pool) noexcept {
     }
 }
 
+// A thread found ended here has given up the lock for good: joining it
+// waits only for it to leave.
+bool start(Sweeper& s) noexcept {
+    if (s.failed) return false;
+    if (s.thread.joinable()) s.thread.join();
+    try {
+        s.thread = std::thread(sweep, ++s.generation);
+    } catch (...) {
+        s.failed = true;  // no thread: a pool's own writes give its memory back
+        return false;
+    }
+    s.running = true;
+    return true;
+}
+
 }  // namespace
 
 void watch(BlockPool& pool) noexcept {
     Sweeper& s = the_sweeper();
     if (pool.watch_.watched) return;
-    if (!s.tried) {
-        s.tried = true;
-        try {
-            std::thread(sweep_forever).detach();
-            s.started = true;
-        } catch (...) {
-        }
-    }
-    if (!s.started) return;  // no thread: a pool's own writes give its memory back
+    if (!s.running && !start(s)) return;
     pool.watch_ = BlockPool::Watch{true, nullptr, s.first};
     if (s.first != nullptr) s.first->watch_.prev = &pool;
-    const bool was_idle = s.first == nullptr;
     s.first = &pool;
-    if (was_idle) s.woken.notify_one();
 }
 
 void forget(BlockPool& pool) noexcept {
     if (pool.watch_.watched) unlink(the_sweeper(), pool);
+}
+
+std::thread stop() noexcept {
+    Sweeper& s = the_sweeper();
+    ++s.generation;
+    s.running = false;
+    s.woken.notify_all();
+    return std::move(s.thread);
 }
 
 }  // namespace ZORVEX::engine::sweeper
