@@ -21,8 +21,9 @@ endfunction()
 # a later dlopen finds them as they were. What the core makes for the
 # process's life (the factory, the engine's lock) is never destroyed, since
 # a thread may still use it while exit runs the destructors: unloading would
-# lose it, cycle after cycle, and a thread that ends after the unload (its
-# thread_local destructors) would run code no longer mapped.
+# lose it, cycle after cycle. And every thread that used a library runs that
+# library's pthread key destructors when it ends, whenever that is: their
+# code must still be there.
 #
 # quillmarc_loadable_library(<target>): links the shared library <target> so.
 function(quillmarc_loadable_library target)

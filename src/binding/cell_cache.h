@@ -10,10 +10,18 @@
 // allocation failure there reaches the caller as std::bad_alloc, as without
 // the cache. Under AddressSanitizer a kept cell is poisoned whole (the
 // stack's entries lie outside the cells), so a use of a released cell is
-// reported as it would be had the cell been freed. The cells kept are
-// freed when their thread ends.
+// reported as it would be had the cell been freed.
+//
+// The cells kept are freed when their thread ends, by the destructor of a
+// pthread key: it runs after the thread's C++ thread_local objects are
+// destroyed, so that a loan one of them releases is freed too, and a loan
+// made and released by the destructor of another pthread key, even on a
+// thread that never made a cell before, arms it for the next round. Once it
+// has run, a cell released on the thread is freed at once.
 #ifndef QUILLMARC_SRC_BINDING_CELL_CACHE_H
 #define QUILLMARC_SRC_BINDING_CELL_CACHE_H
+
+#include <pthread.h>
 
 #include <cstddef>
 #include <new>
@@ -58,13 +66,9 @@ class CellCache {
   // thread is not ending, freed otherwise.
   void release(T* cell) noexcept {
     if (cell == nullptr) return;
-    if (count_ == kept_at_most || closed_) {
+    if (count_ == kept_at_most || closed_ || (!armed_ && !arm())) {
       delete cell;
       return;
-    }
-    if (!armed_) {
-      closer_.armed = true;  // makes the thread's closer, which frees the cells at its end
-      armed_ = true;
     }
     cell->~T();
 #ifdef QUILLMARC_CELLS_POISONED
@@ -87,31 +91,43 @@ class CellCache {
   }
 
  private:
-  // Its destructor runs as the thread ends. The cache itself has none, so
-  // that a cell released after that (by a loan destroyed among the last
-  // objects of the thread) still finds it and is freed.
-  struct Closer {
-    bool armed = false;
-    ~Closer() { cache_.close(); }
+  struct TeardownKey {
+    pthread_key_t key;
+    bool made;
   };
+
+  // Made once and never deleted: the library stays loaded once loaded
+  // (cmake/loadable.cmake), so the destructor stays there for every thread.
+  static const TeardownKey& teardown_key() noexcept {
+    static const TeardownKey k = [] {
+      TeardownKey made{};
+      made.made = pthread_key_create(&made.key, [](void* cache) { static_cast<CellCache*>(cache)->close(); }) == 0;
+      return made;
+    }();
+    return k;
+  }
+
+  // The thread's end will free what it keeps. A thread that cannot be
+  // given a key keeps nothing.
+  bool arm() noexcept {
+    armed_ = teardown_key().made && pthread_setspecific(teardown_key().key, this) == 0;
+    return armed_;
+  }
 
   void* cells_[kept_at_most];
   size_t count_;
-  bool armed_;
-  bool closed_;
+  bool armed_;   // the teardown key holds this cache for the thread
+  bool closed_;  // the thread is ending: nothing more is kept
 
   // Where the compiler uses TLS descriptors (cmake/loadable.cmake), a
   // library loaded at start-up finds it through a call that answers a
   // constant; one loaded later with dlopen finds it all the same, since
   // nothing here asks for room in the static TLS block.
   static thread_local CellCache cache_;
-  static thread_local Closer closer_;
 };
 
 template <class T>
 thread_local CellCache<T> CellCache<T>::cache_;
-template <class T>
-thread_local typename CellCache<T>::Closer CellCache<T>::closer_;
 
 }  // namespace quillmarc
 
