@@ -1,22 +1,28 @@
 /* The edges of a process's life with the library in use, one shape per run:
  *
  *   life_shapes <shape>                      runs the shape once, in this process
- *   life_shapes <shape> <runs> <seconds>     runs it <runs> times, each in a child
- *                                            of its own that must end within
- *                                            <seconds> and exit 0
+ *   life_shapes <shape> <runs> <seconds>     runs it <runs> times, each in a new
+ *                                            process of its own that must end
+ *                                            within <seconds> and exit 0
  *
- * The driver touches neither the library nor threads, so its children start
- * as a fresh process would. The shapes:
+ * The shapes:
  *
  *   burst               threads write and take bursts large enough for the
  *                       reader's pool to be given back; then everything is
- *                       deleted and no thread of the library may be left */
-
+ *                       deleted and no thread of the library may be left
+ *   exit-set-listener   exit(0) from a listener callback while another thread
+ *                       waits in set_listener for that callback to return
+ *   exit-delete         the same while another thread deletes the reader
+ *   exit-creating       exit(0) while other threads create and delete readers
+ *                       and writers, matching them as they come
+ *   fork-exit           a callback forks while another thread waits in
+ *                       set_listener for it; the child calls exit(0) */
 #define _GNU_SOURCE
 
 #include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -109,7 +115,7 @@ static long take_all(DDS_DataReader* reader) {
   return taken;
 }
 
-/* ---- how many threads the process has ---- */
+/* ---- threads: how many the process has, and whether one is asleep ---- */
 
 static int threads_in_process(void) {
   DIR* dir = opendir("/proc/self/task");
@@ -120,6 +126,28 @@ static int threads_in_process(void) {
     if (e->d_name[0] != '.') ++n;
   closedir(dir);
   return n;
+}
+
+static char state_of(pid_t tid) {
+  char path[64], text[512];
+  const char* after_name;
+  FILE* f;
+  size_t n;
+  snprintf(path, sizeof path, "/proc/self/task/%d/stat", (int)tid);
+  f = fopen(path, "r");
+  if (f == NULL) return '?';
+  n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  text[n] = '\0';
+  after_name = strrchr(text, ')'); /* the name may hold anything but ends before the last ')' */
+  return after_name != NULL && after_name[1] == ' ' ? after_name[2] : '?';
+}
+
+/* Returns once thread `tid` sleeps: in the shapes below, that is the wait
+ * for a callback that the calling thread is running. */
+static void until_asleep(pid_t tid) {
+  const struct timespec a_moment = {0, 100000};
+  while (state_of(tid) != 'S') nanosleep(&a_moment, NULL);
 }
 
 /* ---- burst ---- */
@@ -134,9 +162,16 @@ static void* burst_on_own_topic(void* arg) {
   return NULL;
 }
 
+static void* nothing(void* unused) { return unused; }
+
 static int burst(void) {
   pthread_t threads[2];
-  const int before = threads_in_process();
+  int before;
+  /* A sanitizer's runtime may start a thread of its own with the first
+   * thread the program starts: that one is counted before. */
+  pthread_create(&threads[0], NULL, nothing, NULL);
+  pthread_join(threads[0], NULL);
+  before = threads_in_process();
   pthread_create(&threads[0], NULL, burst_on_own_topic, "First");
   pthread_create(&threads[1], NULL, burst_on_own_topic, "Second");
   pthread_join(threads[0], NULL);
@@ -145,23 +180,137 @@ static int burst(void) {
   return 0;
 }
 
+/* ---- exit from a callback that another thread waits for ---- */
+
+static Scene scene;
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+static pthread_t releaser;
+static pid_t releaser_tid = 0; /* set once the releasing thread is about to call */
+static enum { SET_LISTENER, DELETE_READER } release_by;
+static enum { EXIT, FORK_EXIT } in_callback;
+
+static void ignore_data(DDS_DataReader* reader) { (void)reader; }
+static DDS_DataReaderListener quiet = {NULL, NULL, NULL, NULL, NULL, NULL, ignore_data, NULL};
+
+static void* release(void* unused) {
+  (void)unused;
+  pthread_mutex_lock(&lock);
+  releaser_tid = (pid_t)syscall(SYS_gettid);
+  pthread_cond_broadcast(&changed);
+  pthread_mutex_unlock(&lock);
+  if (release_by == SET_LISTENER)
+    DDS_DataReader_set_listener(scene.reader, &quiet, DDS_DATA_AVAILABLE_STATUS);
+  else
+    DDS_Subscriber_delete_datareader(scene.subscriber, scene.reader);
+  return NULL;
+}
+
+/* In the child: exit must end it. In the parent: the child must be gone
+ * within five seconds. */
+static void fork_and_exit_in_child(void) {
+  int i, status;
+  pid_t child = fork();
+  if (child == 0) exit(0);
+  if (child < 0) fail("fork failed");
+  for (i = 0; i < 5000; ++i) {
+    const struct timespec a_millisecond = {0, 1000000};
+    if (waitpid(child, &status, WNOHANG) == child) {
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the child did not exit 0");
+      return;
+    }
+    nanosleep(&a_millisecond, NULL);
+  }
+  kill(child, SIGKILL);
+  fail("the forked child's exit() hung");
+}
+
+static void on_data_then_exit(DDS_DataReader* reader) {
+  pid_t tid;
+  (void)reader;
+  pthread_create(&releaser, NULL, release, NULL);
+  pthread_mutex_lock(&lock);
+  while (releaser_tid == 0) pthread_cond_wait(&changed, &lock);
+  tid = releaser_tid;
+  pthread_mutex_unlock(&lock);
+  until_asleep(tid);
+  if (in_callback == EXIT) exit(0);
+  fork_and_exit_in_child();
+}
+
+static int exit_in_callback(void) {
+  static DDS_DataReaderListener exiting = {NULL, NULL, NULL, NULL, NULL, NULL, on_data_then_exit, NULL};
+  make_scene(&scene, "Exiting", &exiting);
+  write_one(scene.writer, 1); /* the callback runs on this thread, inside write */
+  if (in_callback == EXIT) fail("exit() returned");
+  pthread_join(releaser, NULL);
+  delete_scene(&scene);
+  return 0;
+}
+
+/* ---- exit while endpoints come and go ---- */
+
+static int cycles_done = 0;
+
+static void* churn_endpoints(void* unused) {
+  int counted = 0;
+  (void)unused;
+  for (;;) {
+    DDS_DataReader* r = DDS_Subscriber_create_datareader(
+        scene.subscriber, DDS_Topic_as_topicdescription(scene.topic), DDS_DATAREADER_QOS_DEFAULT, NULL, 0);
+    DDS_DataWriter* w = DDS_Publisher_create_datawriter(scene.publisher, scene.topic, DDS_DATAWRITER_QOS_DEFAULT,
+                                                        NULL, 0);
+    if (r == NULL || w == NULL) fail("no reader or writer");
+    DDS_Subscriber_delete_datareader(scene.subscriber, r);
+    DDS_Publisher_delete_datawriter(scene.publisher, w);
+    if (!counted) {
+      counted = 1;
+      pthread_mutex_lock(&lock);
+      ++cycles_done;
+      pthread_cond_broadcast(&changed);
+      pthread_mutex_unlock(&lock);
+    }
+  }
+  return NULL;
+}
+
+static int exit_while_creating(void) {
+  pthread_t threads[4];
+  int i;
+  make_scene(&scene, "Churning", NULL);
+  for (i = 0; i < 4; ++i) pthread_create(&threads[i], NULL, churn_endpoints, NULL);
+  pthread_mutex_lock(&lock);
+  while (cycles_done < 4) pthread_cond_wait(&changed, &lock);
+  pthread_mutex_unlock(&lock);
+  exit(0);
+}
+
 /* ---- the driver ---- */
 
 static int run_shape(const char* shape) {
   if (strcmp(shape, "burst") == 0) return burst();
+  if (strcmp(shape, "exit-creating") == 0) return exit_while_creating();
+  release_by = strcmp(shape, "exit-delete") == 0 ? DELETE_READER : SET_LISTENER;
+  in_callback = strcmp(shape, "fork-exit") == 0 ? FORK_EXIT : EXIT;
+  if (strcmp(shape, "exit-set-listener") == 0 || strcmp(shape, "exit-delete") == 0 ||
+      strcmp(shape, "fork-exit") == 0)
+    return exit_in_callback();
   fail("no such shape");
   return 2;
 }
 
-/* Each run in a child of its own, which must exit 0 within the bound. */
+extern char** environ;
+
+/* Each run in a new process, this program again with the shape alone,
+ * which must exit 0 within the bound. */
 static int run_many(const char* shape, long runs, long seconds) {
+  char* const args[] = {(char*)"life_shapes", (char*)shape, NULL};
   long r;
   for (r = 0; r < runs; ++r) {
     int status = 0;
     long waited_ms = 0;
-    pid_t child = fork();
-    if (child == 0) _exit(run_shape(shape));
-    if (child < 0) fail("fork failed");
+    pid_t child;
+    if (posix_spawn(&child, "/proc/self/exe", NULL, NULL, args, environ) != 0) fail("no process started");
     while (waitpid(child, &status, WNOHANG) == 0) {
       const struct timespec a_millisecond = {0, 1000000};
       if (++waited_ms > seconds * 1000) {
