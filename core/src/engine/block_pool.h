@@ -10,11 +10,16 @@
 // (256 blocks where they are larger). So a burst of any size costs no allocation
 // once the pool has seen one like it, as long as such bursts come at least
 // every second or so; once a whole epoch goes by with less work, the next
-// trim() frees what that work did not need. A reader's pool (one made
-// `swept`) that keeps more than its floor is also looked at about once a
-// second by the engine's sweeper (pool_sweeper.h), for which a second in
-// which it took no block counts as one without work: a reader that sees no
-// more writes gives back what a burst left it within three seconds or so.
+// trim() frees what that work did not need.
+//
+// A reader's pool (one made `swept`) that keeps more than its floor is
+// looked at about once a second by the engine's sweeper (pool_sweeper.h),
+// for which a second in which it took no block counts as one without work:
+// a reader that sees no more writes gives back what a burst left it within
+// three seconds or so. The sweeper frees what such a pool keeps past its
+// budget, a slice of blocks at a time taken out under the engine lock and
+// freed once it is released, so that another call waits for one slice at
+// most; the pool's own operations, a write among them, free none of it.
 #ifndef ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 #define ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 
@@ -79,7 +84,7 @@ public:
         Free* block = free_;
         free_ = block->next;
         --kept_;
-        unpoison(block);
+        unpoison(block, size_);
         return block;
     }
 
@@ -101,25 +106,55 @@ public:
         epoch_ = second;
     }
 
-    // Frees the blocks kept past the budget: room an operation did not use,
-    // or what the work of the last epochs no longer needs.
+    // The blocks kept past the budget (room an operation did not use, or
+    // what the work of the last epochs no longer needs) are freed: at once,
+    // or by the sweeper in a swept pool that it watches. Should the sweeper
+    // have no thread, a swept pool frees a slice's worth at a time.
     void trim() noexcept {
+        if (swept_ && watch_.watched) return;
+        size_t most_freed = swept_ ? slice_blocks : no_limit;
         const size_t most = budget();
-        while (kept_ > most) free_one();
+        while (kept_ > most && most_freed-- > 0) free_one();
     }
+
+    // Blocks taken out of a pool, linked through their first bytes, for
+    // their taker to free (free_slice) once it has released the engine lock.
+    struct Slice {
+        void* first = nullptr;
+        size_t block_size = 0;
+        bool empty() const noexcept { return first == nullptr; }
+    };
+    static constexpr size_t slice_blocks = 1024;
 
     // The sweeper's look, about once a second while the pool keeps more
     // than its floor: a second in which it took no block counts as a second
-    // without work. Answers whether it still keeps more than its floor.
-    bool sweep() noexcept {
-        if (takes_ != takes_seen_) {
-            takes_seen_ = takes_;
-        } else {
-            start_epoch(peak_);
-            trim();
-        }
-        return kept_ > floor_;
+    // without work.
+    void look() noexcept {
+        if (takes_ == takes_seen_) start_epoch(peak_);
+        takes_seen_ = takes_;
     }
+    // Up to slice_blocks of the blocks kept past the budget, taken out.
+    Slice surplus() noexcept {
+        const size_t most = budget();
+        if (kept_ <= most) return {};
+        const size_t n = std::min(kept_ - most, slice_blocks);
+        Free* last = free_;
+        for (size_t i = 1; i < n; ++i) last = last->next;
+        Slice slice{free_, size_};
+        free_ = last->next;
+        last->next = nullptr;
+        kept_ -= n;
+        return slice;
+    }
+    static void free_slice(const Slice& slice) noexcept {
+        for (Free* block = static_cast<Free*>(slice.first); block != nullptr;) {
+            Free* const next = block->next;
+            unpoison(block, slice.block_size);
+            ::operator delete(block);
+            block = next;
+        }
+    }
+    bool above_floor() const noexcept { return kept_ > floor_; }
 
     // Frees the kept blocks and forgets those out, which their owner frees
     // itself (free()).
@@ -164,11 +199,12 @@ private:
 #endif
     }
 
-    void unpoison(void* block) const noexcept {
+    static void unpoison(void* block, size_t size) noexcept {
 #ifdef ZORVEX_POOL_POISONS
-        ASAN_UNPOISON_MEMORY_REGION(block, size_);
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
 #else
         (void)block;
+        (void)size;
 #endif
     }
 
@@ -193,7 +229,7 @@ private:
         Free* block = free_;
         free_ = block->next;
         --kept_;
-        unpoison(block);
+        unpoison(block, size_);
         ::operator delete(block);
     }
 

@@ -34,13 +34,32 @@ void unlink(Sweeper& s, BlockPool& pool) noexcept {
     w = BlockPool::Watch{};
 }
 
-// The thread's life: a look at every pool about once a second, until none
-// is left to watch or it is told to end.
+// The next slice of what the watched pools keep past their budgets; a pool
+// found back at its floor is watched no more.
+BlockPool::Slice next_slice(Sweeper& s) noexcept {
+    for (BlockPool* pool = s.first; pool != nullptr;) {
+        BlockPool* const next = pool->watch_.next;
+        const BlockPool::Slice slice = pool->surplus();
+        if (!pool->above_floor()) unlink(s, *pool);
+        if (!slice.empty()) return slice;
+        pool = next;
+    }
+    return {};
+}
+
+// The thread's life: a look at every pool about once a second, then what
+// they keep past their budgets freed a slice at a time, each slice with the
+// lock released; until no pool is left to watch or it is told to end.
 void sweep(uint64_t generation) {
     Sweeper& s = the_sweeper();
-    Guard g;
-    const auto told_to_end = [&] { return s.generation != generation; };
-    while (!told_to_end()) {
+    BlockPool::Slice slice;
+    for (;;) {
+        BlockPool::free_slice(slice);
+        Guard g;
+        const auto told_to_end = [&] { return s.generation != generation; };
+        if (told_to_end()) return;
+        slice = next_slice(s);
+        if (!slice.empty()) continue;
         if (s.first == nullptr) {
             s.running = false;  // the next watch() joins this thread and starts another
             return;
@@ -50,11 +69,7 @@ void sweep(uint64_t generation) {
         while (!told_to_end() && s.woken.wait_until(g.lock(), next_look) != std::cv_status::timeout) {
         }
         if (told_to_end()) return;
-        for (BlockPool* pool = s.first; pool != nullptr;) {
-            BlockPool* const next = pool->watch_.next;
-            if (!pool->sweep()) unlink(s, *pool);
-            pool = next;
-        }
+        for (BlockPool* pool = s.first; pool != nullptr; pool = pool->watch_.next) pool->look();
     }
 }
 
