@@ -1,22 +1,14 @@
 # What lets the two shared libraries be loaded at run time (dlopen, Python's
-# ctypes, a plugin host) as well as at start-up.
+# ctypes, a plugin host) as well as at start-up, and unloaded.
 #
-# No thread-local variable asks for the initial-exec model: a library that
-# uses it is marked STATIC_TLS, and dlopen refuses it once its TLS does not
-# fit the few bytes glibc holds in reserve. Where the compiler offers TLS
-# descriptors (gcc on x86-64), the thread-local variables are reached
-# through them: at start-up that costs one call that answers a constant, in
-# place of the general __tls_get_addr.
-include(CheckCXXCompilerFlag)
-check_cxx_compiler_flag(-mtls-dialect=gnu2 QUILLMARC_HAS_TLS_DESCRIPTORS)
-
-# quillmarc_loadable_objects(<target>): compiles <target>'s sources so.
-function(quillmarc_loadable_objects target)
-  if(QUILLMARC_HAS_TLS_DESCRIPTORS)
-    target_compile_options(${target} PRIVATE -mtls-dialect=gnu2)
-  endif()
-endfunction()
-
+# Their thread-local data is small: what the initial-exec model puts in the
+# static TLS block (a pointer to the loan cells' cache, the engine lock's
+# per-thread word) must fit the few hundred bytes glibc keeps there for
+# libraries loaded later. TLS descriptors (gcc's -mtls-dialect=gnu2) would
+# need none of it, but glibc before 2.40 does not keep the vector registers
+# across the descriptors' first call in a thread of a library loaded with
+# dlopen, which the compiler counts on.
+#
 # Once loaded, the libraries stay loaded: dlclose leaves them in place, and
 # a later dlopen finds them as they were. What the core makes for the
 # process's life (the factory, the engine's lock) is never destroyed, since
@@ -25,7 +17,7 @@ endfunction()
 # library's pthread key destructors when it ends, whenever that is: their
 # code must still be there.
 #
-# quillmarc_loadable_library(<target>): links the shared library <target> so.
-function(quillmarc_loadable_library target)
+# quillmarc_loadable(<target>): links the shared library <target> so.
+function(quillmarc_loadable target)
   target_link_options(${target} PRIVATE -Wl,-z,nodelete)
 endfunction()

@@ -86,6 +86,7 @@ TEST(InformationLoanFailure, EveryCellOfARebuildCanFailAndLeavesWhatWasPushed) {
     Outcome out;
     const long before = live_blocks();
     on_a_new_thread([&] {
+      quillmarc::CellCache<ZORVEX::SampleInfo>::here();  // the thread's cache, made before any failure
       InfoLoan loan;
       loan.reserve(10);
       failing_allocations::fail_after(failures);
@@ -115,11 +116,14 @@ TEST(InformationLoanFailure, EveryCellOfARebuildCanFailAndLeavesWhatWasPushed) {
 }
 
 // Cells released are made again, without the allocator, up to the bound;
-// past it they are freed, and when the thread ends the rest go too.
+// past it they are freed, and when the thread ends the rest go too, with
+// the thread's caches.
 TEST(LoanCells, AThreadKeepsItsReleasedCellsUpToABoundUntilItEnds) {
   constexpr int bound = static_cast<int>(quillmarc::CellCache<ZORVEX::SampleInfo>::kept_at_most);
   const long before = live_blocks();
   on_a_new_thread([&] {
+    quillmarc::CellCache<ZORVEX::SampleInfo>::here();
+    quillmarc::CellCache<void*>::here();
     const long at_start = live_blocks();
     void* released[3];
     {

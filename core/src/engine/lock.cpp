@@ -19,14 +19,14 @@ EngineMutex& engine_mutex() {
 }
 
 // This thread's part in the engine lock. Every operation reaches it a few
-// times, so it is plain data, with no guard: where the compiler uses TLS
-// descriptors (see cmake/loadable.cmake) a library loaded at start-up finds
-// it with a call that answers a constant, and one loaded later with dlopen
-// finds it all the same, since nothing asks for the static TLS block. With
-// no constructor and no destructor, it is there, intact, from the thread's
-// first instruction to its last, so that a call made while the thread ends
-// (from the destructor of a thread_local object or of a pthread key, in
-// whatever order they run) finds it as any other call does.
+// times, so it is plain data in the static TLS block: a load from the
+// thread pointer, with no call to find this library's TLS and no guard. The
+// library's TLS is a few dozen bytes in all, so that a program loading it
+// with dlopen finds room for it in the few bytes glibc keeps in reserve
+// there. With no constructor and no destructor, it is there, intact, from
+// the thread's first instruction to its last, so that a call made while the
+// thread ends (from the destructor of a thread_local object or of a pthread
+// key, in whatever order they run) finds it as any other call does.
 //
 // What keep_until_next_lock keeps lives here too, in raw storage, while
 // `keeps` says so. The next lock releases it; should the thread end first,
@@ -45,7 +45,7 @@ struct ThisThread {
         return *std::launder(reinterpret_cast<std::shared_ptr<void>*>(kept));
     }
 };
-thread_local ThisThread this_thread;
+thread_local ThisThread this_thread __attribute__((tls_model("initial-exec")));
 
 // Releases what keep_until_next_lock kept; its destructor may call into the
 // engine, which finds nothing kept.
