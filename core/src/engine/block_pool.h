@@ -124,7 +124,7 @@ public:
         size_t block_size = 0;
         bool empty() const noexcept { return first == nullptr; }
     };
-    static constexpr size_t slice_blocks = 1024;
+    static constexpr size_t slice_blocks = 256;
 
     // The sweeper's look, about once a second while the pool keeps more
     // than its floor: a second in which it took no block counts as a second
