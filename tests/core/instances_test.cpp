@@ -147,6 +147,29 @@ TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
     EXPECT_LT(counted_allocations::live_bytes(), before + 64 * 1024);
 }
 
+// A reader deleted while the engine gives its burst back (its blocks out of
+// its pool, being freed): whichever comes first, everything goes, once.
+TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
+    DataWriter* w = writer();
+    DataReader* r = reader();
+    const long before = counted_allocations::live_bytes();
+    for (int32_t i = 0; i < 300000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 30 MB of blocks
+    ASSERT_EQ(drain(r).size(), 300000u);
+    const long kept = counted_allocations::live_bytes();
+    // The give-back has begun: some of the blocks are freed.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counted_allocations::live_bytes() > kept - 64 * 1024 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long now = counted_allocations::live_bytes();
+    while (now >= before + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = counted_allocations::live_bytes();
+    }
+    EXPECT_LT(now, before + 64 * 1024);  // what the loop saw
+}
+
 struct HandleOperation {
     const char* name;
     std::function<ReturnCode_t(DataWriter*, DataReader*, const Sample&, const InstanceHandle_t&)> call;

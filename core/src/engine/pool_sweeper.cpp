@@ -14,6 +14,7 @@ namespace {
 // Under the engine lock, all of it.
 struct Sweeper {
     BlockPool* first = nullptr;  // the pools watched, linked through the pools
+    BlockPool* in_hand = nullptr;  // whose blocks are out, to come back; null once it goes
     std::thread thread;          // the last one started, until it is joined
     uint64_t generation = 0;     // moved on to tell that thread to end
     bool running = false;        // a thread will look at the pools again
@@ -34,32 +35,42 @@ void unlink(Sweeper& s, BlockPool& pool) noexcept {
     w = BlockPool::Watch{};
 }
 
-// The next slice of what the watched pools keep past their budgets; a pool
-// found back at its floor is watched no more.
-BlockPool::Slice next_slice(Sweeper& s) noexcept {
+// The first watched pool that keeps more than its budget; a pool found
+// back at its floor is watched no more.
+BlockPool* pool_with_surplus(Sweeper& s) noexcept {
     for (BlockPool* pool = s.first; pool != nullptr;) {
         BlockPool* const next = pool->watch_.next;
-        const BlockPool::Slice slice = pool->surplus();
+        if (pool->above_budget()) return pool;
         if (!pool->above_floor()) unlink(s, *pool);
-        if (!slice.empty()) return slice;
         pool = next;
     }
-    return {};
+    return nullptr;
 }
 
 // The thread's life: a look at every pool about once a second, then what
-// they keep past their budgets freed a slice at a time, each slice with the
-// lock released; until no pool is left to watch or it is told to end.
+// each keeps past its budget freed with the lock released; until no pool is
+// left to watch or it is told to end.
 void sweep(uint64_t generation) {
     Sweeper& s = the_sweeper();
-    BlockPool::Slice slice;
+    BlockPool::Kept kept;  // the blocks of s.in_hand
     for (;;) {
-        BlockPool::free_slice(slice);
+        kept.free_surplus();
         Guard g;
+        if (s.in_hand != nullptr) {
+            s.in_hand->put_back(kept);
+            if (!s.in_hand->above_floor()) unlink(s, *s.in_hand);
+            s.in_hand = nullptr;
+        } else if (!kept.empty()) {
+            kept.keep_none();  // the pool went meanwhile: all of them are freed
+            continue;
+        }
         const auto told_to_end = [&] { return s.generation != generation; };
         if (told_to_end()) return;
-        slice = next_slice(s);
-        if (!slice.empty()) continue;
+        if (BlockPool* pool = pool_with_surplus(s)) {
+            kept = pool->take_kept();
+            s.in_hand = pool;
+            continue;
+        }
         if (s.first == nullptr) {
             s.running = false;  // the next watch() joins this thread and starts another
             return;
@@ -100,7 +111,9 @@ void watch(BlockPool& pool) noexcept {
 }
 
 void forget(BlockPool& pool) noexcept {
-    if (pool.watch_.watched) unlink(the_sweeper(), pool);
+    Sweeper& s = the_sweeper();
+    if (s.in_hand == &pool) s.in_hand = nullptr;
+    if (pool.watch_.watched) unlink(s, pool);
 }
 
 std::thread stop() noexcept {
