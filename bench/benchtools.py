@@ -29,6 +29,34 @@ def build(build_dir, targets, source_dir=ROOT, jobs=os.cpu_count()):
             sys.exit(f"{' '.join(step)} failed:\n{done.stdout}")
 
 
+def tree(rev):
+    """The label, source directory and build directory of a side of a
+    before/after comparison: the working tree when rev is None, else the
+    revision exported with git archive into build-bench-<rev>/source, with
+    the working tree's bench/ copied over its own, so that both sides run the
+    same benchmark code."""
+    if rev is None:
+        return commit(), ROOT, os.path.join(ROOT, "build-bench")
+    found = subprocess.run(["git", "-C", ROOT, "rev-parse", "--verify", "--short", f"{rev}^{{commit}}"],
+                           capture_output=True, text=True)
+    if found.returncode != 0:
+        sys.exit(f"{rev}: no such commit")
+    label = found.stdout.strip()
+    source = os.path.join(ROOT, f"build-bench-{label}", "source")
+    if not os.path.isdir(source):
+        # Extracted beside its place first, so that an interrupted export is not taken for a whole one.
+        partial = source + ".partial"
+        shutil.rmtree(partial, ignore_errors=True)
+        os.makedirs(partial)
+        archive = subprocess.Popen(["git", "-C", ROOT, "archive", label], stdout=subprocess.PIPE)
+        extract = subprocess.run(["tar", "-x", "-C", partial], stdin=archive.stdout)
+        if archive.wait() != 0 or extract.returncode != 0:
+            sys.exit(f"git archive {label} failed")
+        os.rename(partial, source)
+    shutil.copytree(os.path.join(ROOT, "bench"), os.path.join(source, "bench"), dirs_exist_ok=True)
+    return label, source, os.path.join(ROOT, f"build-bench-{label}", "build")
+
+
 def declared(program):
     """The names of the program's benchmarks, in the order it declares them."""
     return subprocess.run([program, "--benchmark_list_tests=true"], check=True, capture_output=True,

@@ -10,10 +10,24 @@
 // allocation failure there reaches the caller as std::bad_alloc, as without
 // the cache. Under AddressSanitizer a kept cell is poisoned whole (the
 // stack's entries lie outside the cells), so a use of a released cell is
-// reported as it would be had the cell been freed. The cells kept are
-// freed when their thread ends.
+// reported as it would be had the cell been freed.
+//
+// A thread's cache is made on the heap the first time the thread asks for
+// it; the thread finds it through a pointer in the static TLS block, a load
+// from the thread pointer. That pointer is all the TLS the library has, so
+// that a program loading it with dlopen finds room for it in the few bytes
+// glibc keeps in reserve there.
+//
+// The cache and its cells are freed when their thread ends, by the
+// destructor of a pthread key: it runs after the thread's C++ thread_local
+// objects are destroyed, so that a loan one of them releases is freed too,
+// and it runs in the next round should the destructor of another pthread
+// key be the first to make a cache for the thread. Once it has run, a cell
+// released on the thread is freed at once.
 #ifndef QUILLMARC_SRC_BINDING_CELL_CACHE_H
 #define QUILLMARC_SRC_BINDING_CELL_CACHE_H
+
+#include <pthread.h>
 
 #include <cstddef>
 #include <new>
@@ -38,10 +52,14 @@ class CellCache {
   // up to this many samples make no cell through the allocator.
   static constexpr size_t kept_at_most = 512;
 
-  // The calling thread's cache of cells of T.
+  // The calling thread's cache of cells of T. A thread that cannot have
+  // one made keeps no cell until it can.
   static CellCache& here() noexcept {
     CellCache* cache = here_;
-    if (cache == nullptr) here_ = cache = &cache_;
+    if (cache == nullptr) {
+      cache = made();
+      if (cache != &closed_cache()) here_ = cache;
+    }
     return *cache;
   }
 
@@ -66,10 +84,6 @@ class CellCache {
       delete cell;
       return;
     }
-    if (!armed_) {
-      closer_.armed = true;  // makes the thread's closer, which frees the cells at its end
-      armed_ = true;
-    }
     cell->~T();
 #ifdef QUILLMARC_CELLS_POISONED
     ASAN_POISON_MEMORY_REGION(cell, sizeof(T));
@@ -77,48 +91,67 @@ class CellCache {
     cells_[count_++] = cell;
   }
 
-  // Frees every kept cell; a cell released later on this thread is freed
-  // at once.
-  void close() noexcept {
-    while (count_ > 0) {
-      void* cell = cells_[--count_];
+ private:
+  explicit constexpr CellCache(bool closed) noexcept : cells_{}, count_(0), closed_(closed) {}
+
+  // What a thread uses once its own cache is gone, or when none could be
+  // had: it keeps nothing, and so is never written to.
+  static CellCache& closed_cache() noexcept {
+    static CellCache closed(true);
+    return closed;
+  }
+
+  struct TeardownKey {
+    pthread_key_t key;
+    bool made;
+  };
+  // Made once and never deleted: the library stays loaded once loaded
+  // (cmake/loadable.cmake), so the destructor stays there for every thread.
+  static const TeardownKey& teardown_key() noexcept {
+    static const TeardownKey k = [] {
+      TeardownKey made{};
+      made.made = pthread_key_create(&made.key, end_of_thread) == 0;
+      return made;
+    }();
+    return k;
+  }
+
+  // A new cache for the calling thread, which its end will free.
+  static CellCache* made() noexcept {
+    if (!teardown_key().made) return &closed_cache();
+    CellCache* cache;
+    try {
+      cache = new CellCache(false);
+    } catch (const std::bad_alloc&) {
+      return &closed_cache();
+    }
+    if (pthread_setspecific(teardown_key().key, cache) == 0) return cache;
+    delete cache;
+    return &closed_cache();
+  }
+
+  static void end_of_thread(void* cache) noexcept {
+    CellCache* mine = static_cast<CellCache*>(cache);
+    while (mine->count_ > 0) {
+      void* cell = mine->cells_[--mine->count_];
 #ifdef QUILLMARC_CELLS_POISONED
       ASAN_UNPOISON_MEMORY_REGION(cell, sizeof(T));
 #endif
       ::operator delete(cell);
     }
-    closed_ = true;
+    delete mine;
+    here_ = &closed_cache();
   }
-
- private:
-  // Its destructor runs as the thread ends. The cache itself has none, so
-  // that a cell released after that (by a loan destroyed among the last
-  // objects of the thread) still finds it and is freed.
-  struct Closer {
-    bool armed = false;
-    ~Closer() { cache_.close(); }
-  };
 
   void* cells_[kept_at_most];
   size_t count_;
-  bool armed_;
-  bool closed_;
+  bool closed_;  // keeps nothing: every cell released is freed
 
-  static thread_local CellCache cache_;
-  static thread_local Closer closer_;
-  // The address of cache_, found once per thread: this library's TLS is
-  // found by a call each time, where a pointer in the static TLS block is a
-  // load from the thread pointer (a few bytes there leave room enough for
-  // the library to be loaded at run time).
   static thread_local CellCache* here_ __attribute__((tls_model("initial-exec")));
 };
 
 template <class T>
-thread_local CellCache<T> CellCache<T>::cache_;
-template <class T>
 thread_local CellCache<T>* CellCache<T>::here_ __attribute__((tls_model("initial-exec"))) = nullptr;
-template <class T>
-thread_local typename CellCache<T>::Closer CellCache<T>::closer_;
 
 }  // namespace quillmarc
 

@@ -3,6 +3,7 @@
 // thread whose cell cache starts empty and on one whose cache holds cells;
 // what a thread keeps is bounded and goes when the thread ends.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <new>
@@ -85,6 +86,7 @@ TEST(InformationLoanFailure, EveryCellOfARebuildCanFailAndLeavesWhatWasPushed) {
     Outcome out;
     const long before = live_blocks();
     on_a_new_thread([&] {
+      quillmarc::CellCache<ZORVEX::SampleInfo>::here();  // the thread's cache, made before any failure
       InfoLoan loan;
       loan.reserve(10);
       failing_allocations::fail_after(failures);
@@ -114,11 +116,14 @@ TEST(InformationLoanFailure, EveryCellOfARebuildCanFailAndLeavesWhatWasPushed) {
 }
 
 // Cells released are made again, without the allocator, up to the bound;
-// past it they are freed, and when the thread ends the rest go too.
+// past it they are freed, and when the thread ends the rest go too, with
+// the thread's caches.
 TEST(LoanCells, AThreadKeepsItsReleasedCellsUpToABoundUntilItEnds) {
   constexpr int bound = static_cast<int>(quillmarc::CellCache<ZORVEX::SampleInfo>::kept_at_most);
   const long before = live_blocks();
   on_a_new_thread([&] {
+    quillmarc::CellCache<ZORVEX::SampleInfo>::here();
+    quillmarc::CellCache<void*>::here();
     const long at_start = live_blocks();
     void* released[3];
     {
@@ -140,6 +145,31 @@ TEST(LoanCells, AThreadKeepsItsReleasedCellsUpToABoundUntilItEnds) {
     EXPECT_EQ(live_blocks(), at_start + bound + 7);
   });
   EXPECT_EQ(live_blocks(), before);
+}
+
+// Loans made and released while the thread ends, from the destructor of a
+// pthread key (which runs after the thread's C++ thread_local objects are
+// gone): on a thread whose cache already holds cells and on one that never
+// made a cell before. Every cell is freed once the thread is gone.
+TEST(LoanCells, LoansMadeWhileTheThreadEndsLeaveNothingBehind) {
+  static const auto loans_of_both_kinds = [](void*) {
+    InfoLoan infos;
+    infos.length(5);
+    DataLoan data;
+    data.length(5);
+    infos[4].sample_rank = 4;
+  };
+  pthread_key_t key;
+  ASSERT_EQ(pthread_key_create(&key, loans_of_both_kinds), 0);
+  for (const bool used_before : {true, false}) {
+    const long before = live_blocks();
+    on_a_new_thread([&] {
+      pthread_setspecific(key, &key);
+      if (used_before) loans_of_both_kinds(nullptr);
+    });
+    EXPECT_EQ(live_blocks(), before) << (used_before ? "cells kept before" : "no cell before");
+  }
+  pthread_key_delete(key);
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/lock.h"
+
 namespace {
 std::atomic<long> live{0};
+std::atomic<long> frees_locked{0};
 }  // namespace
 
 long counted_allocations::live_bytes() { return live.load(); }
+long counted_allocations::frees_under_engine_lock() { return frees_locked.load(); }
 
 void* operator new(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
@@ -23,6 +27,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     live -= static_cast<long>(malloc_usable_size(p));
+    if (ZORVEX::engine::holding()) ++frees_locked;
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

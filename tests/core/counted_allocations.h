@@ -7,6 +7,8 @@ namespace counted_allocations {
 
 // Bytes from operator new not yet given back to operator delete.
 long live_bytes();
+// Blocks given back to operator delete by a thread that held the engine lock.
+long frees_under_engine_lock();
 
 }  // namespace counted_allocations
 

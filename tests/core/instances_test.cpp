@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyStream, ::testing::Values(1000, 10000));
 
 // A reader keeps the blocks of a burst taken, so that the same burst again
 // allocates nothing for its samples, until a second of the writes' time goes
-// by with less work; the next write then gives back what a pool keeps past
-// its floor of a megabyte.
+// by with less work. The write that sees that second gives nothing back
+// itself: the engine's sweeper does, within a second or two, with the
+// engine lock free, down to the pool's floor of a megabyte.
 TEST_F(Instances, AReaderKeepsABurstsBlocksUntilASecondGoesByWithLess) {
     DataWriter* w = writer();
     DataReader* r = reader();
@@ -93,12 +94,23 @@ TEST_F(Instances, AReaderKeepsABurstsBlocksUntilASecondGoesByWithLess) {
     EXPECT_LT(std::labs(counted_allocations::live_bytes() - after_burst), 64 * 1024);
     write_burst(1, {101, 0});  // the burst was in the second before: kept
     EXPECT_LT(std::labs(counted_allocations::live_bytes() - after_burst), 64 * 1024);
+    const long frees_locked = counted_allocations::frees_under_engine_lock();
     write_burst(1, {102, 0});
-    EXPECT_LT(counted_allocations::live_bytes(), after_burst - 1024 * 1024);
+    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long now = counted_allocations::live_bytes();
+    while (now >= after_burst - 1024 * 1024 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = counted_allocations::live_bytes();
+    }
+    EXPECT_LT(now, after_burst - 1024 * 1024);  // what the loop saw
+    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
 }
 
 // A reader that sees no write after its burst still gives back what the
-// burst left it: the engine looks at such pools about once a second.
+// burst left it: the engine looks at such pools about once a second, and
+// frees their blocks with the engine lock free, so that other calls do not
+// wait for it.
 TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
     DataWriter* w = writer();
     DataReader* r = reader();
@@ -106,6 +118,7 @@ TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
     for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 3 MB of blocks
     ASSERT_EQ(drain(r).size(), 30000u);
     const long kept = counted_allocations::live_bytes();
+    const long frees_locked = counted_allocations::frees_under_engine_lock();
     EXPECT_GT(kept, before + 2 * 1024 * 1024);  // kept for the next burst
     // It keeps its floor of a megabyte of blocks.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -115,6 +128,46 @@ TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
         now = counted_allocations::live_bytes();
     }
     EXPECT_LT(now, kept - 1024 * 1024);  // what the loop saw
+    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
+}
+
+// A reader deleted while it holds a burst, and keeps the blocks of one
+// taken before, gives all of it back by the time the delete returns, freed
+// once the engine lock is released: no other call waits for it.
+TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
+    DataWriter* w = writer();
+    DataReader* r = reader();
+    const long before = counted_allocations::live_bytes();
+    for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 3 MB of blocks
+    ASSERT_EQ(drain(r).size(), 30000u);
+    for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);
+    const long frees_locked = counted_allocations::frees_under_engine_lock();
+    ASSERT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
+    EXPECT_LT(counted_allocations::live_bytes(), before + 64 * 1024);
+}
+
+// A reader deleted while the engine gives its burst back (its blocks out of
+// its pool, being freed): whichever comes first, everything goes, once.
+TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
+    DataWriter* w = writer();
+    DataReader* r = reader();
+    const long before = counted_allocations::live_bytes();
+    for (int32_t i = 0; i < 300000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 30 MB of blocks
+    ASSERT_EQ(drain(r).size(), 300000u);
+    const long kept = counted_allocations::live_bytes();
+    // The give-back has begun: some of the blocks are freed.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counted_allocations::live_bytes() > kept - 64 * 1024 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    long now = counted_allocations::live_bytes();
+    while (now >= before + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = counted_allocations::live_bytes();
+    }
+    EXPECT_LT(now, before + 64 * 1024);  // what the loop saw
 }
 
 struct HandleOperation {

@@ -10,20 +10,29 @@
 // (256 blocks where they are larger). So a burst of any size costs no allocation
 // once the pool has seen one like it, as long as such bursts come at least
 // every second or so; once a whole epoch goes by with less work, the next
-// trim() frees what that work did not need. A reader's pool (one made
-// `swept`) that keeps more than its floor is also looked at about once a
-// second by the engine's sweeper (pool_sweeper.h), for which a second in
-// which it took no block counts as one without work: a reader that sees no
-// more writes gives back what a burst left it within three seconds or so.
+// trim() frees what that work did not need.
+//
+// A reader's pool (one made `swept`) that keeps more than its floor is
+// looked at about once a second by the engine's sweeper (pool_sweeper.h),
+// for which a second in which it took no block counts as one without work:
+// a reader that sees no more writes gives back what a burst left it within
+// three seconds or so. The sweeper frees what such a pool keeps past its
+// budget with the engine lock released: it takes all the pool keeps at once
+// under the lock, touching none of it, frees the surplus and walks the rest
+// once the lock is free, and puts the rest back under the lock. So no other
+// call waits for memory being given back, and the pool's own operations, a
+// write among them, free none of it.
 #ifndef ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 #define ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "engine/lock.h"
 #include "engine/pool_sweeper.h"
@@ -42,6 +51,10 @@
 namespace ZORVEX::engine {
 
 class BlockPool {
+    struct Free {
+        Free* next;
+    };
+
 public:
     static constexpr size_t no_limit = std::numeric_limits<size_t>::max();
 
@@ -79,7 +92,7 @@ public:
         Free* block = free_;
         free_ = block->next;
         --kept_;
-        unpoison(block);
+        unpoison(block, size_);
         return block;
     }
 
@@ -101,24 +114,79 @@ public:
         epoch_ = second;
     }
 
-    // Frees the blocks kept past the budget: room an operation did not use,
-    // or what the work of the last epochs no longer needs.
+    // The blocks kept past the budget (room an operation did not use, or
+    // what the work of the last epochs no longer needs) are freed: at once,
+    // or by the sweeper in a swept pool that it watches. Should the sweeper
+    // have no thread, a swept pool frees at most trim_step at a time.
+    static constexpr size_t trim_step = 256;
     void trim() noexcept {
+        if (swept_ && watch_.watched) return;
+        size_t most_freed = swept_ ? trim_step : no_limit;
         const size_t most = budget();
-        while (kept_ > most) free_one();
+        while (kept_ > most && most_freed-- > 0) free_one();
     }
 
     // The sweeper's look, about once a second while the pool keeps more
     // than its floor: a second in which it took no block counts as a second
-    // without work. Answers whether it still keeps more than its floor.
-    bool sweep() noexcept {
-        if (takes_ != takes_seen_) {
-            takes_seen_ = takes_;
-        } else {
-            start_epoch(peak_);
-            trim();
+    // without work.
+    void look() noexcept {
+        if (takes_ == takes_seen_) start_epoch(peak_);
+        takes_seen_ = takes_;
+    }
+    bool above_floor() const noexcept { return kept_ > floor_; }
+    bool above_budget() const noexcept { return kept_ > budget(); }
+
+    // Every block a pool keeps, taken out at once (take_kept, under the
+    // engine lock) so that those past the budget are freed, and the rest
+    // walked, with the lock released; the rest then go back (put_back).
+    // Meanwhile the pool makes new blocks should it need any.
+    class Kept {
+    public:
+        bool empty() const noexcept { return first_ == nullptr; }
+        // With the lock released: frees all but the blocks to go back. It
+        // pauses a moment after each batch: a thread that allocates while it
+        // holds the engine lock (a take making its loan's cells) may wait for
+        // the allocator's lock, which a loop of frees would otherwise keep.
+        void free_surplus() noexcept {
+            constexpr size_t batch = 2048;
+            for (size_t freed = 0; count_ > keep_; --count_) {
+                Free* const block = first_;
+                first_ = block->next;
+                unpoison(block, block_size_);
+                ::operator delete(block);
+                if (++freed % batch == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+            last_ = first_;
+            for (size_t i = 1; i < count_; ++i) last_ = last_->next;
         }
-        return kept_ > floor_;
+        // None goes back, their pool being gone.
+        void keep_none() noexcept { keep_ = 0; }
+
+    private:
+        friend class BlockPool;
+        Free* first_ = nullptr;
+        Free* last_ = nullptr;  // once free_surplus() has run
+        size_t count_ = 0;
+        size_t keep_ = 0;
+        size_t block_size_ = 0;
+    };
+    Kept take_kept() noexcept {
+        Kept kept;
+        kept.first_ = free_;
+        kept.count_ = kept_;
+        kept.keep_ = std::min(kept_, budget());
+        kept.block_size_ = size_;
+        free_ = nullptr;
+        kept_ = 0;
+        return kept;
+    }
+    void put_back(Kept& kept) noexcept {
+        if (kept.count_ > 0) {
+            kept.last_->next = free_;
+            free_ = kept.first_;
+            kept_ += kept.count_;
+        }
+        kept = Kept{};
     }
 
     // Frees the kept blocks and forgets those out, which their owner frees
@@ -141,10 +209,6 @@ public:
     Watch watch_;
 
 private:
-    struct Free {
-        Free* next;
-    };
-
     // What a pool keeps whatever the work: a megabyte, or a batch of 256
     // blocks where they are larger, so that a reader idle after a burst
     // holds little.
@@ -164,11 +228,12 @@ private:
 #endif
     }
 
-    void unpoison(void* block) const noexcept {
+    static void unpoison(void* block, size_t size) noexcept {
 #ifdef ZORVEX_POOL_POISONS
-        ASAN_UNPOISON_MEMORY_REGION(block, size_);
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
 #else
         (void)block;
+        (void)size;
 #endif
     }
 
@@ -193,7 +258,7 @@ private:
         Free* block = free_;
         free_ = block->next;
         --kept_;
-        unpoison(block);
+        unpoison(block, size_);
         ::operator delete(block);
     }
 

@@ -11,14 +11,16 @@ namespace {
 thread_local Passage* innermost = nullptr;
 
 // Drains are rare (a listener replaced or an entity deleted while a call is
-// inside), so all gates share one place to wait.
+// inside), so all gates share one place to wait. Never destroyed: exit runs
+// the destructors while a drain may still wait, and a condition variable's
+// destructor waits for its waiters.
 std::mutex& drain_mutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::condition_variable& drained() {
-    static std::condition_variable cv;
-    return cv;
+    static std::condition_variable* cv = new std::condition_variable;
+    return *cv;
 }
 
 // The drainers that are inside calls: an intrusive list, never destroyed,

@@ -6,6 +6,7 @@
 #include "engine/lock.h"
 #include "engine/participant.h"
 #include "engine/plan.h"
+#include "engine/pool_sweeper.h"
 #include "engine/qos_rules.h"
 
 namespace ZORVEX {
@@ -62,6 +63,7 @@ DomainParticipant* FactoryImpl::create_participant(DomainId_t domain_id, const D
 ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
     if (participant == nullptr) return RETCODE_BAD_PARAMETER;
     Deferred after;
+    std::thread sweeper_thread;  // ends with the last participant
     {
         Guard g;
         auto it = std::find_if(participants_.begin(), participants_.end(),
@@ -79,9 +81,11 @@ ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
         after.release(std::move(*it));
         participants_.erase(it);
         if (domain.participants.empty()) domains_.erase(domain.id);
+        if (participants_.empty()) sweeper_thread = sweeper::stop();
         after.poke();
     }
     participant = nullptr;
+    if (sweeper_thread.joinable()) sweeper_thread.join();
     after.run();
     return RETCODE_OK;
 }

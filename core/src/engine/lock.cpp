@@ -1,10 +1,12 @@
 #include "engine/lock.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 
 #include "common/relax.h"
 
@@ -18,24 +20,68 @@ EngineMutex& engine_mutex() {
 
 // This thread's part in the engine lock. Every operation reaches it a few
 // times, so it is plain data in the static TLS block: a load from the
-// thread pointer, with no call to find this library's TLS and no guard.
-// What keep_until_next_lock keeps needs a destructor and so lives apart,
-// looked at only when `keeps` says there is something.
+// thread pointer, with no call to find this library's TLS and no guard. The
+// library's TLS is a few dozen bytes in all, so that a program loading it
+// with dlopen finds room for it in the few bytes glibc keeps in reserve
+// there. With no constructor and no destructor, it is there, intact, from
+// the thread's first instruction to its last, so that a call made while the
+// thread ends (from the destructor of a thread_local object or of a pthread
+// key, in whatever order they run) finds it as any other call does.
+//
+// What keep_until_next_lock keeps lives here too, in raw storage, while
+// `keeps` says so. The next lock releases it; should the thread end first,
+// the destructor of teardown_key() does, which runs after every C++
+// thread_local destructor of the thread and runs again when a later
+// destructor keeps something anew (up to the system's count of rounds of
+// pthread key destructors, four with glibc).
 struct ThisThread {
     int held;
     bool room_freed;  // waiting writers to wake once unlocked
     bool keeps;       // `kept` holds an object
-};
-thread_local ThisThread this_thread __attribute__((tls_model("initial-exec"))) = {0, false, false};
-thread_local std::shared_ptr<void> kept;
+    bool armed;       // teardown_key() holds this thread's value: its destructor will run
+    alignas(std::shared_ptr<void>) unsigned char kept[sizeof(std::shared_ptr<void>)];
 
-// Drops what keep_until_next_lock kept; its destructor may take the lock.
-std::unique_lock<EngineMutex> lock_after_dropping_kept(ThisThread& t) {
-    if (t.keeps) {
-        t.keeps = false;
-        std::shared_ptr<void>(std::move(kept)).reset();
+    std::shared_ptr<void>& kept_object() noexcept {
+        return *std::launder(reinterpret_cast<std::shared_ptr<void>*>(kept));
     }
-    return std::unique_lock<EngineMutex>(engine_mutex());
+};
+thread_local ThisThread this_thread __attribute__((tls_model("initial-exec")));
+
+// Releases what keep_until_next_lock kept; its destructor may call into the
+// engine, which finds nothing kept.
+void drop_kept(ThisThread& t) noexcept {
+    if (!t.keeps) return;
+    t.keeps = false;
+    std::shared_ptr<void> object(std::move(t.kept_object()));
+    t.kept_object().~shared_ptr();
+}
+
+void drop_kept_at_thread_end(void* thread) noexcept {
+    ThisThread& t = *static_cast<ThisThread*>(thread);
+    t.armed = false;
+    drop_kept(t);
+}
+
+// Made once and never deleted: the library stays loaded once loaded (see
+// cmake/loadable.cmake), so the destructor stays there for every thread.
+struct TeardownKey {
+    pthread_key_t key;
+    bool made;
+};
+const TeardownKey& teardown_key() noexcept {
+    static const TeardownKey k = [] {
+        TeardownKey made{};
+        made.made = pthread_key_create(&made.key, drop_kept_at_thread_end) == 0;
+        return made;
+    }();
+    return k;
+}
+
+std::unique_lock<EngineMutex> enter(ThisThread& t) {
+    drop_kept(t);
+    std::unique_lock<EngineMutex> lock(engine_mutex());
+    ++t.held;
+    return lock;
 }
 
 long futex(std::atomic<uint32_t>& word, int op, uint32_t value) noexcept {
@@ -60,7 +106,7 @@ void EngineMutex::lock_contended() noexcept {
 
 void EngineMutex::wake_one() noexcept { futex(state_, FUTEX_WAKE, 1); }
 
-Guard::Guard() : lock_(lock_after_dropping_kept(this_thread)) { ++this_thread.held; }
+Guard::Guard() : lock_(enter(this_thread)) {}
 
 Guard::~Guard() {
     ThisThread& t = this_thread;
@@ -73,9 +119,15 @@ Guard::~Guard() {
 
 bool holding() { return this_thread.held > 0; }
 
+// Should no key be had for the thread, what it keeps goes at its next lock
+// or, if it ends first, stays allocated.
 void keep_until_next_lock(std::shared_ptr<void> object) noexcept {
-    this_thread.keeps = object != nullptr;
-    kept = std::move(object);
+    ThisThread& t = this_thread;
+    if (object == nullptr) return;
+    drop_kept(t);  // the lock dropped it already: nothing is released here
+    ::new (t.kept) std::shared_ptr<void>(std::move(object));
+    t.keeps = true;
+    if (!t.armed && teardown_key().made) t.armed = pthread_setspecific(teardown_key().key, &t) == 0;
 }
 
 std::condition_variable_any& room_freed() {

@@ -3,6 +3,8 @@
 #include <fnmatch.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "common/durations.h"
 
@@ -147,13 +149,20 @@ std::vector<QosPolicyId_t> incompatible_policies(const DataWriterQos& w, const P
     return out;
 }
 
+// An empty list of names is the default partition, "". It is no static
+// list: exit destroys statics while other threads may still match
+// endpoints.
 bool partitions_meet(const PartitionQosPolicy& a, const PartitionQosPolicy& b) {
-    static const std::vector<std::string> default_partition{""};
-    const auto& as = a.name.empty() ? default_partition : a.name;
-    const auto& bs = b.name.empty() ? default_partition : b.name;
-    for (const auto& x : as)
-        for (const auto& y : bs)
-            if (names_meet(x, y)) return true;
+    const std::string default_partition;
+    const auto names = [&](const PartitionQosPolicy& p) {
+        return p.name.empty() ? std::make_pair(&default_partition, &default_partition + 1)
+                              : std::make_pair(p.name.data(), p.name.data() + p.name.size());
+    };
+    const auto [a_first, a_last] = names(a);
+    const auto [b_first, b_last] = names(b);
+    for (const std::string* x = a_first; x != a_last; ++x)
+        for (const std::string* y = b_first; y != b_last; ++y)
+            if (names_meet(*x, *y)) return true;
     return false;
 }
 

@@ -404,19 +404,26 @@ void ReaderHistory::remove(const Selection& selection, bool keep_blocks) noexcep
 }
 
 void ReaderHistory::clear() noexcept {
-    for (Sample* s = oldest_; s != nullptr;) {
-        Sample* next = s->next;
-        BlockPool::free(block_of(s));
-        s = next;
+    if (oldest_ != nullptr) {
+        newest_->next = dropped_;
+        dropped_ = oldest_;
     }
     oldest_ = newest_ = nullptr;
     last_found_ = nullptr;
     tallies_.fill(0);
     instances_.clear();
     drop_room();
-    pool_.release();
     Selection().swap(selection_);
     valid_total_ = 0;
+}
+
+ReaderHistory::~ReaderHistory() {
+    clear();
+    for (Sample* s = dropped_; s != nullptr;) {
+        Sample* next = s->next;
+        BlockPool::free(block_of(s));
+        s = next;
+    }
 }
 
 InstanceHandle_t ReaderHistory::lookup(const std::string& key) const {

@@ -52,7 +52,7 @@ public:
     ReaderHistory(const TypeDescriptor& type, const DataReaderQos& qos, InstanceRegistry& registry);
     ReaderHistory(const ReaderHistory&) = delete;
     ReaderHistory& operator=(const ReaderHistory&) = delete;
-    ~ReaderHistory() { clear(); }
+    ~ReaderHistory();
 
     // New QoS for a history that holds nothing yet.
     void configure(const DataReaderQos& qos) noexcept;
@@ -123,6 +123,9 @@ public:
     void hand_over(const Selection& selection) noexcept;
 
     // Drops every sample and instance, so that a deleted reader holds no key.
+    // The memory of the samples, and the blocks the pool keeps, go with the
+    // history: a reader is deleted under the engine lock but destroyed once
+    // it is released, and a burst it held is freed then.
     void clear() noexcept;
 
     InstanceHandle_t lookup(const std::string& key) const;
@@ -208,6 +211,7 @@ private:
     BlockPool pool_;
     Sample* oldest_ = nullptr;  // arrival order
     Sample* newest_ = nullptr;
+    Sample* dropped_ = nullptr;  // the samples clear() dropped, freed with the history
     Instances instances_;
     // The instance find() found last, tried first: one write looks its
     // instance up several times. Null once any instance goes.

@@ -1,0 +1,339 @@
+/* The edges of a process's life with the library in use, one shape per run:
+ *
+ *   life_shapes <shape>                      runs the shape once, in this process
+ *   life_shapes <shape> <runs> <seconds>     runs it <runs> times, each in a new
+ *                                            process of its own that must end
+ *                                            within <seconds> and exit 0
+ *
+ * The shapes:
+ *
+ *   burst               threads write and take bursts large enough for the
+ *                       reader's pool to be given back; then everything is
+ *                       deleted and no thread of the library may be left
+ *   exit-set-listener   exit(0) from a listener callback while another thread
+ *                       waits in set_listener for that callback to return
+ *   exit-delete         the same while another thread deletes the reader
+ *   exit-creating       exit(0) while other threads create and delete readers
+ *                       and writers, matching them as they come
+ *   fork-exit           a callback forks while another thread waits in
+ *                       set_listener for it; the child calls exit(0) */
+#define _GNU_SOURCE
+
+#include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <quillmarc/dds_c.h>
+
+typedef struct Sample {
+  DDS_Long id;
+  unsigned char payload[64];
+} Sample;
+
+static void fail(const char* why) {
+  fprintf(stderr, "life_shapes: %s\n", why);
+  _exit(2);
+}
+
+/* ---- one participant with a topic, a writer and a reader ---- */
+
+typedef struct Scene {
+  DDS_DomainParticipant* participant;
+  DDS_Topic* topic;
+  DDS_Publisher* publisher;
+  DDS_Subscriber* subscriber;
+  DDS_DataWriter* writer;
+  DDS_DataReader* reader;
+} Scene;
+
+static void make_scene(Scene* s, const char* topic_name, const DDS_DataReaderListener* listener) {
+  static const ZORVEX_TypeDescriptor type = ZORVEX_UNKEYED_TYPE(Sample);
+  DDS_DataReaderQos rq;
+  DDS_DataWriterQos wq;
+  DDS_DomainParticipantFactory* factory = DDS_DomainParticipantFactory_get_instance();
+  s->participant = DDS_DomainParticipantFactory_create_participant(factory, 3, DDS_DOMAINPARTICIPANT_QOS_DEFAULT,
+                                                                   NULL, DDS_STATUS_MASK_NONE);
+  if (s->participant == NULL || DDS_DomainParticipant_registe_type(s->participant, "Sample", &type) != 0)
+    fail("no participant");
+  s->topic = DDS_DomainParticipant_create_topic(s->participant, topic_name, "Sample", DDS_TOPIC_QOS_DEFAULT, NULL,
+                                                DDS_STATUS_MASK_NONE);
+  s->publisher = DDS_DomainParticipant_create_publisher(s->participant, DDS_PUBLISHER_QOS_DEFAULT, NULL,
+                                                        DDS_STATUS_MASK_NONE);
+  s->subscriber = DDS_DomainParticipant_create_subscriber(s->participant, DDS_SUBSCRIBER_QOS_DEFAULT, NULL,
+                                                          DDS_STATUS_MASK_NONE);
+  if (s->topic == NULL || s->publisher == NULL || s->subscriber == NULL) fail("no topic, publisher or subscriber");
+  DDS_DataWriterQos_initialize(&wq);
+  DDS_Publisher_get_default_datawriter_qos(s->publisher, &wq);
+  wq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+  wq.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+  s->writer = DDS_Publisher_create_datawriter(s->publisher, s->topic, &wq, NULL, DDS_STATUS_MASK_NONE);
+  DDS_DataWriterQos_finalize(&wq);
+  DDS_DataReaderQos_initialize(&rq);
+  DDS_Subscriber_get_default_datareader_qos(s->subscriber, &rq);
+  rq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+  rq.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+  s->reader = DDS_Subscriber_create_datareader(s->subscriber, DDS_Topic_as_topicdescription(s->topic), &rq,
+                                               listener, listener ? DDS_DATA_AVAILABLE_STATUS : DDS_STATUS_MASK_NONE);
+  DDS_DataReaderQos_finalize(&rq);
+  if (s->writer == NULL || s->reader == NULL) fail("no writer or reader");
+}
+
+static void delete_scene(Scene* s) {
+  DDS_DomainParticipantFactory* factory = DDS_DomainParticipantFactory_get_instance();
+  if (DDS_DomainParticipant_delete_contained_entities(s->participant) != DDS_RETCODE_OK ||
+      DDS_DomainParticipantFactory_delete_participant(factory, s->participant) != DDS_RETCODE_OK)
+    fail("delete refused");
+}
+
+static void write_one(DDS_DataWriter* writer, DDS_Long id) {
+  Sample s;
+  memset(&s, 0, sizeof s);
+  s.id = id;
+  if (DDS_DataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) fail("write failed");
+}
+
+static long take_all(DDS_DataReader* reader) {
+  DDS_SampleSequence* data = DDS_SampleSequence_create();
+  DDS_SampleInfoSequence* infos = DDS_SampleInfoSequence_create();
+  long taken = 0;
+  while (DDS_DataReader_take(reader, data, infos, 256, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                             DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+    taken += (long)DDS_SampleSequence_size(data);
+    if (DDS_DataReader_return_loan(reader, data, infos) != DDS_RETCODE_OK) fail("return_loan failed");
+  }
+  DDS_SampleInfoSequence_destroy(infos);
+  DDS_SampleSequence_destroy(data);
+  return taken;
+}
+
+/* ---- threads: how many the process has, and whether one is asleep ---- */
+
+static int threads_in_process(void) {
+  DIR* dir = opendir("/proc/self/task");
+  struct dirent* e;
+  int n = 0;
+  if (dir == NULL) fail("no /proc/self/task");
+  while ((e = readdir(dir)) != NULL)
+    if (e->d_name[0] != '.') ++n;
+  closedir(dir);
+  return n;
+}
+
+static char state_of(pid_t tid) {
+  char path[64], text[512];
+  const char* after_name;
+  FILE* f;
+  size_t n;
+  snprintf(path, sizeof path, "/proc/self/task/%d/stat", (int)tid);
+  f = fopen(path, "r");
+  if (f == NULL) return '?';
+  n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  text[n] = '\0';
+  after_name = strrchr(text, ')'); /* the name may hold anything but ends before the last ')' */
+  return after_name != NULL && after_name[1] == ' ' ? after_name[2] : '?';
+}
+
+/* Returns once thread `tid` sleeps: in the shapes below, that is the wait
+ * for a callback that the calling thread is running. */
+static void until_asleep(pid_t tid) {
+  const struct timespec a_moment = {0, 100000};
+  while (state_of(tid) != 'S') nanosleep(&a_moment, NULL);
+}
+
+/* ---- burst ---- */
+
+static void* burst_on_own_topic(void* arg) {
+  Scene s;
+  long i;
+  make_scene(&s, (const char*)arg, NULL);
+  for (i = 0; i < 30000; ++i) write_one(s.writer, (DDS_Long)i); /* some 3 MB of blocks: past the pool's floor */
+  if (take_all(s.reader) != 30000) fail("a burst lost samples");
+  delete_scene(&s);
+  return NULL;
+}
+
+static void* nothing(void* unused) { return unused; }
+
+static int burst(void) {
+  pthread_t threads[2];
+  int before;
+  /* A sanitizer's runtime may start a thread of its own with the first
+   * thread the program starts: that one is counted before. */
+  pthread_create(&threads[0], NULL, nothing, NULL);
+  pthread_join(threads[0], NULL);
+  before = threads_in_process();
+  pthread_create(&threads[0], NULL, burst_on_own_topic, "First");
+  pthread_create(&threads[1], NULL, burst_on_own_topic, "Second");
+  pthread_join(threads[0], NULL);
+  pthread_join(threads[1], NULL);
+  if (threads_in_process() != before) fail("a thread is left once every participant is deleted");
+  return 0;
+}
+
+/* ---- exit from a callback that another thread waits for ---- */
+
+static Scene scene;
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+static pthread_t releaser;
+static pid_t releaser_tid = 0; /* set once the releasing thread is about to call */
+static enum { SET_LISTENER, DELETE_READER } release_by;
+static enum { EXIT, FORK_EXIT } in_callback;
+
+static void ignore_data(DDS_DataReader* reader) { (void)reader; }
+static DDS_DataReaderListener quiet = {NULL, NULL, NULL, NULL, NULL, NULL, ignore_data, NULL};
+
+static void* release(void* unused) {
+  (void)unused;
+  pthread_mutex_lock(&lock);
+  releaser_tid = (pid_t)syscall(SYS_gettid);
+  pthread_cond_broadcast(&changed);
+  pthread_mutex_unlock(&lock);
+  if (release_by == SET_LISTENER)
+    DDS_DataReader_set_listener(scene.reader, &quiet, DDS_DATA_AVAILABLE_STATUS);
+  else
+    DDS_Subscriber_delete_datareader(scene.subscriber, scene.reader);
+  return NULL;
+}
+
+/* In the child: exit must end it. In the parent: the child must be gone
+ * within five seconds. */
+static void fork_and_exit_in_child(void) {
+  int i, status;
+  pid_t child = fork();
+  if (child == 0) exit(0);
+  if (child < 0) fail("fork failed");
+  for (i = 0; i < 5000; ++i) {
+    const struct timespec a_millisecond = {0, 1000000};
+    if (waitpid(child, &status, WNOHANG) == child) {
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the child did not exit 0");
+      return;
+    }
+    nanosleep(&a_millisecond, NULL);
+  }
+  kill(child, SIGKILL);
+  fail("the forked child's exit() hung");
+}
+
+static void on_data_then_exit(DDS_DataReader* reader) {
+  pid_t tid;
+  (void)reader;
+  pthread_create(&releaser, NULL, release, NULL);
+  pthread_mutex_lock(&lock);
+  while (releaser_tid == 0) pthread_cond_wait(&changed, &lock);
+  tid = releaser_tid;
+  pthread_mutex_unlock(&lock);
+  until_asleep(tid);
+  if (in_callback == EXIT) exit(0);
+  fork_and_exit_in_child();
+}
+
+static int exit_in_callback(void) {
+  static DDS_DataReaderListener exiting = {NULL, NULL, NULL, NULL, NULL, NULL, on_data_then_exit, NULL};
+  make_scene(&scene, "Exiting", &exiting);
+  write_one(scene.writer, 1); /* the callback runs on this thread, inside write */
+  if (in_callback == EXIT) fail("exit() returned");
+  pthread_join(releaser, NULL);
+  delete_scene(&scene);
+  return 0;
+}
+
+/* ---- exit while endpoints come and go ---- */
+
+static int cycles_done = 0;
+
+static void* churn_endpoints(void* unused) {
+  int counted = 0;
+  (void)unused;
+  for (;;) {
+    DDS_DataReader* r = DDS_Subscriber_create_datareader(
+        scene.subscriber, DDS_Topic_as_topicdescription(scene.topic), DDS_DATAREADER_QOS_DEFAULT, NULL, 0);
+    DDS_DataWriter* w = DDS_Publisher_create_datawriter(scene.publisher, scene.topic, DDS_DATAWRITER_QOS_DEFAULT,
+                                                        NULL, 0);
+    if (r == NULL || w == NULL) fail("no reader or writer");
+    DDS_Subscriber_delete_datareader(scene.subscriber, r);
+    DDS_Publisher_delete_datawriter(scene.publisher, w);
+    if (!counted) {
+      counted = 1;
+      pthread_mutex_lock(&lock);
+      ++cycles_done;
+      pthread_cond_broadcast(&changed);
+      pthread_mutex_unlock(&lock);
+    }
+  }
+  return NULL;
+}
+
+static int exit_while_creating(void) {
+  pthread_t threads[4];
+  int i;
+  make_scene(&scene, "Churning", NULL);
+  for (i = 0; i < 4; ++i) pthread_create(&threads[i], NULL, churn_endpoints, NULL);
+  pthread_mutex_lock(&lock);
+  while (cycles_done < 4) pthread_cond_wait(&changed, &lock);
+  pthread_mutex_unlock(&lock);
+  exit(0);
+}
+
+/* ---- the driver ---- */
+
+static int run_shape(const char* shape) {
+  if (strcmp(shape, "burst") == 0) return burst();
+  if (strcmp(shape, "exit-creating") == 0) return exit_while_creating();
+  release_by = strcmp(shape, "exit-delete") == 0 ? DELETE_READER : SET_LISTENER;
+  in_callback = strcmp(shape, "fork-exit") == 0 ? FORK_EXIT : EXIT;
+  if (strcmp(shape, "exit-set-listener") == 0 || strcmp(shape, "exit-delete") == 0 ||
+      strcmp(shape, "fork-exit") == 0)
+    return exit_in_callback();
+  fail("no such shape");
+  return 2;
+}
+
+extern char** environ;
+
+/* Each run in a new process, this program again with the shape alone,
+ * which must exit 0 within the bound. */
+static int run_many(const char* shape, long runs, long seconds) {
+  char* const args[] = {(char*)"life_shapes", (char*)shape, NULL};
+  long r;
+  for (r = 0; r < runs; ++r) {
+    int status = 0;
+    long waited_ms = 0;
+    pid_t child;
+    if (posix_spawn(&child, "/proc/self/exe", NULL, NULL, args, environ) != 0) fail("no process started");
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      const struct timespec a_millisecond = {0, 1000000};
+      if (++waited_ms > seconds * 1000) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        printf("life_shapes %s: run %ld hung for %ld s\n", shape, r + 1, seconds);
+        return 1;
+      }
+      nanosleep(&a_millisecond, NULL);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      printf("life_shapes %s: run %ld ended with %s %d\n", shape, r + 1, WIFEXITED(status) ? "status" : "signal",
+             WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      return 1;
+    }
+  }
+  printf("life_shapes %s: %ld runs, each ended as it should\n", shape, runs);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2) return run_shape(argv[1]);
+  if (argc == 4) return run_many(argv[1], strtol(argv[2], NULL, 10), strtol(argv[3], NULL, 10));
+  fprintf(stderr, "usage: life_shapes <shape> [<runs> <seconds>]\n");
+  return 2;
+}
