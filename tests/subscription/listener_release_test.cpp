@@ -270,8 +270,10 @@ class ListenerRelease : public ::testing::Test {
       released = false;
       auto made = Kind::make(world, record);
       const auto give_up = std::chrono::steady_clock::now() + 10s;
-      while (inside == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
-      ASSERT_GT(inside.load(), 0) << "no callback came";
+      // What the loop saw: the callback it saw may have left by now.
+      bool came = false;
+      while (!(came = inside > 0) && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+      ASSERT_TRUE(came) << "no callback came";
       const bool deleted = release(world, made);
       EXPECT_EQ(inside.load(), 0) << "a callback was still running, round " << round;
       released = true;
