@@ -93,7 +93,8 @@ QUILLMARC_API DDS_ReturnCode_t DDS_DataReader_take_next_sample(DDS_DataReader* r
 /* Read and query conditions: they trigger while the reader holds a sample
  * whose states are in all three masks, and belong to the reader, which
  * deletes them with DDS_DataReader_delete_readcondition or
- * DDS_DataReader_delete_contained_entities. NULL when the core refuses. A
+ * DDS_DataReader_delete_contained_entities. The core refuses (NULL) only
+ * while the reader is being deleted on another thread; it tests no mask. A
  * query condition is a read condition that also keeps its expression and
  * parameters, copied here; a NULL expression throws std::logic_error before
  * the core is asked. */

@@ -52,16 +52,26 @@ QUILLMARC_API const DDS_DomainParticipantListener* DDS_DomainParticipant_get_lis
  * descriptor gives (sample size, key offset and key size; the core copies
  * it). The descriptor goes to the core as it is; the library never reads a
  * sample. The name is spelled registe_type, without the second r: it is the
- * C face of the core participant's register_type. */
+ * C face of the core participant's register_type. The core answers
+ * DDS_RETCODE_BAD_PARAMETER for an empty name, a NULL descriptor, a
+ * sample_size of 0 or a key reaching past the sample, and
+ * DDS_RETCODE_PRECONDITION_NOT_MET for a name this participant already
+ * registered with another layout (the same layout again is OK). */
 QUILLMARC_API DDS_ReturnCode_t DDS_DomainParticipant_registe_type(DDS_DomainParticipant* participant,
                                                                   const char* type_name,
                                                                   const ZORVEX_TypeDescriptor* descriptor);
 
 /* Publishers and subscribers. A `qos` equal to DDS_PUBLISHER_QOS_DEFAULT
  * (DDS_SUBSCRIBER_QOS_DEFAULT) as it is at the call, NULL while that is
- * NULL, creates with the participant's default QoS and reads no record.
- * The listener record (NULL allowed) must stay valid while the entity uses
- * it. The profile creators take the core's names in place of a record. */
+ * NULL, creates with the parent's default, the one
+ * get_default_publisher_qos (get_default_subscriber_qos) answers, and reads
+ * no record. The listener record (NULL allowed) must stay valid while the
+ * entity uses it. The profile creators take the core's names in place of a
+ * record.
+ *
+ * The core refuses (NULL) only while the participant is being deleted on
+ * another thread: no publisher or subscriber record holds anything it
+ * refuses. The profile creators always answer NULL (no QoS profiles). */
 QUILLMARC_API DDS_Publisher* DDS_DomainParticipant_create_publisher(DDS_DomainParticipant* participant,
                                                                     const DDS_PublisherQos* qos,
                                                                     const DDS_PublisherListener* listener,
@@ -84,12 +94,32 @@ QUILLMARC_API DDS_Subscriber* DDS_DomainParticipant_get_builtin_subscriber(DDS_D
 
 /* Topics. create_topic names a type registered here; a `qos` equal to
  * DDS_TOPIC_QOS_DEFAULT as it is at the call (NULL while that is NULL)
- * creates with the participant's default topic QoS. find_topic waits up to
- * `timeout` for a topic of that name in the domain; each topic it answers is
- * deleted once more by delete_topic. lookup_topicdescription answers the
- * topic description of a topic or content-filtered topic of that name made
- * here, or NULL; it is the way to use a content-filtered topic where a
- * DDS_TopicDescription is expected. */
+ * creates with the parent's default, the one get_default_topic_qos answers,
+ * and reads no record. find_topic waits up to `timeout` for a topic of that
+ * name in the domain (NULL when none comes, or for a timeout that is no
+ * valid duration); each topic it answers is deleted once more by
+ * delete_topic. lookup_topicdescription answers the topic description of a
+ * topic or content-filtered topic of that name made here, or NULL; it is the
+ * way to use a content-filtered topic where a DDS_TopicDescription is
+ * expected.
+ *
+ * create_topic answers NULL when the core refuses:
+ *   - a type name this participant has not registered;
+ *   - an empty topic name, or one this participant already uses for a topic
+ *     or content-filtered topic, whatever its type (find_topic answers the
+ *     topic already made);
+ *   - QoS the core finds inconsistent (dds_qos.h lists the rules);
+ *   - a participant being deleted on another thread.
+ * The same name with another type, or another layout, in another
+ * participant of the domain is no refusal: both topics are made and report
+ * DDS_INCONSISTENT_TOPIC_STATUS, and their writers and readers never match.
+ * The profile creator always answers NULL (no QoS profiles).
+ *
+ * create_contentfilteredtopic answers NULL for an empty name or one already
+ * used here, as above, and for a related topic that is NULL or belongs to
+ * another participant. The filter expression is never evaluated, so no text
+ * is refused; a NULL one throws std::logic_error. No reader can be created
+ * on a content-filtered topic (dds_subscriber.h). */
 QUILLMARC_API DDS_Topic* DDS_DomainParticipant_create_topic(DDS_DomainParticipant* participant,
                                                             const char* topic_name, const char* type_name,
                                                             const DDS_TopicQos* qos,

@@ -28,12 +28,16 @@ QUILLMARC_API DDS_ReturnCode_t DDS_DomainParticipantFactory_finalize_instance(vo
 /* Creating and deleting participants. A participant belongs to the core until
  * delete_participant deletes it (DDS_RETCODE_PRECONDITION_NOT_MET while it
  * still has publishers, subscribers or topics); the caller's variable is not
- * changed. `qos` equal to DDS_DOMAINPARTICIPANT_QOS_DEFAULT as it is at the
- * call (NULL while that is NULL) creates with the factory's default
- * participant QoS and reads no record. `listener` may be NULL; a record
- * given here must stay valid while the participant uses it. The profile
- * creator takes the core's library, profile and QoS names, handed over
- * untouched, in place of a record. */
+ * changed. A `qos` equal to DDS_DOMAINPARTICIPANT_QOS_DEFAULT as it is at the
+ * call (NULL while that is NULL) creates with the parent's default, the one
+ * get_default_participant_qos answers, and reads no record. `listener` may be
+ * NULL; a record given here must stay valid while the participant uses it.
+ * The profile creator takes the core's library, profile and QoS names,
+ * handed over untouched, in place of a record.
+ *
+ * The core refuses no participant that a C record describes, on any domain
+ * id; the profile creator always answers NULL, as the stand-in core has no
+ * QoS profiles. */
 QUILLMARC_API DDS_DomainParticipant* DDS_DomainParticipantFactory_create_participant(
     DDS_DomainParticipantFactory* factory, DDS_DomainId_t domain_id, const DDS_DomainParticipantQos* qos,
     const DDS_DomainParticipantListener* listener, DDS_StatusMask mask);

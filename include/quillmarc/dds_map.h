@@ -103,7 +103,16 @@
    * order and returns 1, or returns 0 and writes nothing when there is no             \
    * such entry. The key comes out const: it must not be changed. A string             \
    * key is read by casting it for DDSCString_c_str, which takes a non-const           \
-   * pointer but changes nothing: DDSCString_c_str((DDS_CString*)key). */              \
+   * pointer but changes nothing: DDSCString_c_str((DDS_CString*)key).                 \
+   *                                                                                   \
+   * Each call steps from the smallest key to position index, so its time              \
+   * grows with index, and a walk with index 0, 1, 2, ... with the square of           \
+   * the size. Measured on an 8-core x86-64 machine: about 4 ns an entry               \
+   * stepped; a walk of 1 000 entries takes 2 ms, of 10 000 0.2 s, of 30 000           \
+   * 1.6 s. C has no faster walk: a program that walks large maps often keeps          \
+   * their keys in order itself (in a sequence, say) and reads each value              \
+   * with _find. In C++, begin() and end() of the class, or the std::map it            \
+   * converts to, walk the map in linear time. */                                      \
   QUILLMARC_API int Map##_index(Map* map, DDS_ULong index, K const** key_out, V** value_out);
 
 /* One map type: its class (an opaque struct in C) and its C functions. */

@@ -16,12 +16,21 @@ QUILLMARC_EXTERN_C_BEGIN
 
 /* Creating a writer on a topic of the publisher's participant. The writer
  * belongs to the publisher: it lives until DDS_Publisher_delete_datawriter or
- * DDS_Publisher_delete_contained_entities. NULL when the core refuses.
- * qos equal to DDS_DATAWRITER_QOS_DEFAULT (NULL while that variable is NULL)
- * selects the publisher's default writer QoS and is not read. The listener
- * record stays the caller's and must stay valid while the writer uses it;
- * NULL: no callback. The _with_qos_profile form hands the three profile
- * names to the core untouched. */
+ * DDS_Publisher_delete_contained_entities. A `qos` equal to
+ * DDS_DATAWRITER_QOS_DEFAULT as it is at the call (NULL while that is NULL)
+ * creates with the parent's default, the one
+ * DDS_Publisher_get_default_datawriter_qos answers, and reads no record. The
+ * listener record stays the caller's and must stay valid while the writer
+ * uses it; NULL: no callback. The _with_qos_profile form hands the three
+ * profile names to the core untouched.
+ *
+ * NULL when the core refuses:
+ *   - a NULL topic, or a topic of another participant (find_topic makes the
+ *     participant a topic of its own of the same name);
+ *   - QoS the core finds inconsistent (dds_qos.h lists the rules);
+ *   - a publisher being deleted on another thread.
+ * The writer's QoS need not agree with the topic's. The profile form always
+ * answers NULL (no QoS profiles). */
 QUILLMARC_API DDS_DataWriter* DDS_Publisher_create_datawriter(DDS_Publisher* publisher, DDS_Topic* topic,
                                                               const DDS_DataWriterQos* qos,
                                                               const DDS_DataWriterListener* listener,

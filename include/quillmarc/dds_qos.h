@@ -2,10 +2,10 @@
  * functions that give a record its defaults and release it, and the six
  * default-QoS variables.
  *
- * A record embeds sequences: before any use, give it its defaults with its
- * DDS_<X>Qos_initialize (once, on a record not yet initialised), and release
- * it with DDS_<X>Qos_finalize. The factory's record has no sequence and needs
- * neither.
+ * A record embeds sequences: before any use, give it its starting values
+ * with its DDS_<X>Qos_initialize (once, on a record not yet initialised),
+ * and release it with DDS_<X>Qos_finalize. The factory's record has no
+ * sequence and needs neither.
  *
  * In C++ a record object declared as such already has its sequences
  * constructed, and its destructor releases them: pair _initialize and
@@ -231,9 +231,52 @@ typedef struct DDS_DataReaderQos {
   DDS_ReaderDataLifecycleQosPolicy reader_data_lifecycle;
 } DDS_DataReaderQos;
 
-/* _initialize constructs the record's sequences empty and writes its
- * defaults; _finalize releases the sequences, after which the record may be
- * initialised again. */
+/* _initialize constructs the record's sequences empty and writes fixed
+ * starting values; _finalize releases the sequences, after which the record
+ * may be initialised again.
+ *
+ * Those values are not the parent's default QoS. They are the core's initial
+ * defaults but for three durations that _initialize sets to 0 s 0 ns where
+ * the core has DDS_DURATION_INFINITE: deadline.period and
+ * liveliness.lease_duration (topic, writer and reader records) and
+ * lifespan.duration (topic and writer). Nor do they follow a parent's
+ * set_default_*_qos. To start from the parent's default, initialise the
+ * record, fill it with the parent's getter and change only what differs:
+ *   DDS_DataWriterQos qos;
+ *   DDS_DataWriterQos_initialize(&qos);
+ *   DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
+ *   qos.history.depth = 8;
+ *   DDS_DataWriter* writer = DDS_Publisher_create_datawriter(publisher, topic, &qos, NULL, 0);
+ *   DDS_DataWriterQos_finalize(&qos);
+ * The getters are DDS_DomainParticipantFactory_get_default_participant_qos,
+ * DDS_DomainParticipant_get_default_publisher_qos, _subscriber_qos and
+ * _topic_qos, DDS_Publisher_get_default_datawriter_qos and
+ * DDS_Subscriber_get_default_datareader_qos.
+ *
+ * The stand-in core runs no deadline, liveliness or lifespan timers: it
+ * matches a 0 s deadline or lease as an infinite one, and a 0 s lifespan
+ * expires nothing, so samples stay until taken or replaced as under an
+ * infinite lifespan. Under the DDS standard a 0 s lifespan means that a
+ * sample expires as soon as it is written, and a core that runs lifespan
+ * timers drops it at once: give lifespan.duration DDS_DURATION_INFINITE (or
+ * take it from the getters) in a program meant for another core.
+ *
+ * What the core refuses as inconsistent, so that a creator given the record
+ * answers NULL (set_qos and set_default_*_qos: DDS_RETCODE_INCONSISTENT_POLICY):
+ *   - history KEEP_LAST with a depth below 1, or above a bounded
+ *     resource_limits.max_samples_per_instance;
+ *   - a resource limit of 0 or below other than DDS_LENGTH_UNLIMITED, and a
+ *     bounded max_samples_per_instance above a bounded max_samples;
+ *   - the same history and limit rules among the durability_service
+ *     members (topic and writer records);
+ *   - a duration with negative seconds, or with 1 000 000 000 nanoseconds or
+ *     more, that is not DDS_DURATION_INFINITE;
+ *   - in a reader record, a time_based_filter.minimum_separation longer than
+ *     a deadline.period other than 0 s.
+ * A kind outside its enumeration (history.kind 5, say) does not reach the
+ * core: that member keeps the core's default, and nothing is refused for it.
+ * Participant, publisher and subscriber records hold nothing the core
+ * refuses. */
 #define QUILLMARC_DECLARE_QOS_LIFECYCLE(X)                 \
   QUILLMARC_API void DDS_##X##Qos_initialize(DDS_##X##Qos* qos); \
   QUILLMARC_API void DDS_##X##Qos_finalize(DDS_##X##Qos* qos);
@@ -247,10 +290,11 @@ QUILLMARC_DECLARE_QOS_LIFECYCLE(Topic)
 QUILLMARC_DECLARE_QOS_LIFECYCLE(DataWriter)
 QUILLMARC_DECLARE_QOS_LIFECYCLE(DataReader)
 
-/* NULL until the application stores a record's address here. A creator given
- * the QoS pointer that the matching variable holds at that moment (NULL
- * included, while it is NULL) creates with the core's default QoS and reads
- * no record. */
+/* The QoS default markers, NULL until the application stores a record's
+ * address here. A creator given the QoS pointer that the matching variable
+ * holds at that moment (NULL included, while it is NULL) creates with the
+ * parent's default: the QoS that the parent's get_default_*_qos answers, as
+ * its set_default_*_qos last left it. It reads no record. */
 QUILLMARC_API extern DDS_DomainParticipantQos* DDS_DOMAINPARTICIPANT_QOS_DEFAULT;
 QUILLMARC_API extern DDS_PublisherQos* DDS_PUBLISHER_QOS_DEFAULT;
 QUILLMARC_API extern DDS_SubscriberQos* DDS_SUBSCRIBER_QOS_DEFAULT;

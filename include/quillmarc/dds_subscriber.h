@@ -17,11 +17,21 @@ QUILLMARC_EXTERN_C_BEGIN
 /* Creating a reader on a topic description of the subscriber's participant.
  * The reader belongs to the subscriber: it lives until
  * DDS_Subscriber_delete_datareader or DDS_Subscriber_delete_contained_entities.
- * NULL when the core refuses. qos equal to DDS_DATAREADER_QOS_DEFAULT (NULL
- * while that variable is NULL) selects the subscriber's default reader QoS
- * and is not read. The listener record stays the caller's and must stay
- * valid while the reader uses it; NULL: no callback. The _with_qos_profile
- * form hands the three profile names to the core untouched. */
+ * A `qos` equal to DDS_DATAREADER_QOS_DEFAULT as it is at the call (NULL
+ * while that is NULL) creates with the parent's default, the one
+ * DDS_Subscriber_get_default_datareader_qos answers, and reads no record.
+ * The listener record stays the caller's and must stay valid while the
+ * reader uses it; NULL: no callback. The _with_qos_profile form hands the
+ * three profile names to the core untouched.
+ *
+ * NULL when the core refuses:
+ *   - a NULL topic description, or a topic of another participant
+ *     (find_topic makes the participant a topic of its own of the same name);
+ *   - a content-filtered topic: the stand-in core evaluates no filter;
+ *   - QoS the core finds inconsistent (dds_qos.h lists the rules);
+ *   - a subscriber being deleted on another thread.
+ * The reader's QoS need not agree with the topic's. The profile form always
+ * answers NULL (no QoS profiles). */
 QUILLMARC_API DDS_DataReader* DDS_Subscriber_create_datareader(DDS_Subscriber* subscriber,
                                                                DDS_TopicDescription* topic,
                                                                const DDS_DataReaderQos* qos,

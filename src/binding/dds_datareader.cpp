@@ -34,7 +34,8 @@ void deliver(SequenceData<void*>& data, SequenceData<ZORVEX::SampleInfo>& infos,
   const int n = infos.length();
   std::vector<DDS_SampleInfo>& out = *info_seq;
   out.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) DDSTypeConvert::convert(static_cast<const ZORVEX::SampleInfo&>(infos[i]), out[i]);
+  for (int i = 0; i < n; ++i)
+    DDSTypeConvert::convert(static_cast<const ZORVEX::SampleInfo&>(infos[i]), out[static_cast<size_t>(i)]);
   if (data_values == nullptr) return;
   // The caller's array is reused: a failed growth leaves it as it was, and
   // nothing after the resize can throw.

@@ -55,7 +55,10 @@ void map_insert(M& m, typename M::key_type const& key, typename M::mapped_type c
 }
 
 // Position `index` in key order, counted from the smallest key. Past the end
-// it answers 0, whatever the outputs; in range they must be given.
+// it answers 0, whatever the outputs; in range they must be given. Every call
+// walks from begin(): C++ callers change the inner map directly through the
+// class, unseen here, so a position kept from an earlier call could name an
+// erased entry, and the one-pointer class has no room to count changes.
 template <class M>
 int map_index(M& m, DDS_ULong index, typename M::key_type const** key_out,
               typename M::mapped_type** value_out, const char* function) {

@@ -382,6 +382,66 @@ TEST_F(OnTheStandIn, ThePublisherAndSubscriberSentinelsSelectTheParticipantsDefa
   EXPECT_EQ(pub_got.group_data.value, std::vector<unsigned char>{2});
 }
 
+// dds_qos.h: _initialize writes the parent's initial default but for the
+// three periods this core runs no timer for, which it leaves at 0 s.
+TEST_F(OnTheStandIn, InitializeIsTheParentsDefaultButForThreeZeroPeriods) {
+  DDS_Publisher* publisher = DDS_DomainParticipant_create_publisher(participant, nullptr, nullptr, 0);
+  DDS_Subscriber* subscriber = DDS_DomainParticipant_create_subscriber(participant, nullptr, nullptr, 0);
+  const DDS_Duration_t infinite{DDS_DURATION_INFINITE_SEC, DDS_DURATION_INFINITE_NSEC};
+
+  CParticipantQos p_init, p_default;
+  ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory(), p_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*p_init, *p_default), 0);
+  CPublisherQos pub_init, pub_default;
+  ASSERT_EQ(DDS_DomainParticipant_get_default_publisher_qos(participant, pub_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*pub_init, *pub_default), 0);
+  CSubscriberQos sub_init, sub_default;
+  ASSERT_EQ(DDS_DomainParticipant_get_default_subscriber_qos(participant, sub_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*sub_init, *sub_default), 0);
+
+  CTopicQos topic_init, topic_default;
+  ASSERT_EQ(DDS_DomainParticipant_get_default_topic_qos(participant, topic_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*topic_init, *topic_default), 3);
+  topic_init->deadline.period = topic_init->liveliness.lease_duration = topic_init->lifespan.duration = infinite;
+  EXPECT_EQ(walk::differences(*topic_init, *topic_default), 0);
+
+  CWriterQos writer_init, writer_default;
+  ASSERT_EQ(DDS_Publisher_get_default_datawriter_qos(publisher, writer_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*writer_init, *writer_default), 3);
+  writer_init->deadline.period = writer_init->liveliness.lease_duration = writer_init->lifespan.duration = infinite;
+  EXPECT_EQ(walk::differences(*writer_init, *writer_default), 0);
+
+  CReaderQos reader_init, reader_default;
+  ASSERT_EQ(DDS_Subscriber_get_default_datareader_qos(subscriber, reader_default.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(walk::differences(*reader_init, *reader_default), 2);
+  reader_init->deadline.period = reader_init->liveliness.lease_duration = infinite;
+  EXPECT_EQ(walk::differences(*reader_init, *reader_default), 0);
+}
+
+// dds_qos.h: a lifespan of 0 s, as _initialize writes it, expires nothing
+// here; a late TRANSIENT_LOCAL reader still gets the writer's sample.
+TEST_F(OnTheStandIn, AZeroLifespanExpiresNothing) {
+  DDS_Topic* topic = readings(participant);
+  DDS_Publisher* publisher = DDS_DomainParticipant_create_publisher(participant, nullptr, nullptr, 0);
+  DDS_Subscriber* subscriber = DDS_DomainParticipant_create_subscriber(participant, nullptr, nullptr, 0);
+  CWriterQos writer_qos;
+  CReaderQos reader_qos;
+  writer_qos->durability.kind = reader_qos->durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+  ASSERT_EQ(writer_qos->lifespan.duration.sec, 0);
+  DDS_DataWriter* writer = DDS_Publisher_create_datawriter(publisher, topic, writer_qos.get(), nullptr, 0);
+  ASSERT_NE(writer, nullptr);
+  const Reading sample{3, 30};
+  ASSERT_EQ(DDS_DataWriter_write(writer, &sample, nullptr), DDS_RETCODE_OK);
+
+  DDS_DataReader* reader = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic),
+                                                            reader_qos.get(), nullptr, 0);
+  ASSERT_NE(reader, nullptr);
+  Reading got{};
+  DDS_SampleInfo info{};
+  ASSERT_EQ(DDS_DataReader_take_next_sample(reader, &got, &info), DDS_RETCODE_OK);
+  EXPECT_EQ(got.value, 30);
+}
+
 // ---------------------------------------------------------------------------
 // Listeners.
 

@@ -54,7 +54,8 @@ public:
     // Room for n entries in all, so that inserting up to that many fails
     // only should the entry itself fail to be made.
     void reserve(size_t n) {
-        if (n >= map_.bucket_count() * map_.max_load_factor()) map_.reserve(n * 2);
+        if (static_cast<float>(n) >= static_cast<float>(map_.bucket_count()) * map_.max_load_factor())
+            map_.reserve(n * 2);
         if (n > slots_.size() / 5 * 4) grow(n);
         if (n > numbers_.capacity()) numbers_.reserve(std::max(n, 2 * numbers_.capacity()));
     }

@@ -208,9 +208,9 @@ ReturnCode_t ReaderImpl::return_loan(SequenceBase& data_values, SequenceBase& sa
     if (deleted_) return RETCODE_ALREADY_DELETED;
     const int n = data_values.length();
     if (n < 0 || data_values.cells.size() < size_t(n)) return RETCODE_PRECONDITION_NOT_MET;
-    const auto value = [&](int i) { return *static_cast<void* const*>(data_values.cells[i]); };
+    const auto value = [&](int i) { return *static_cast<void* const*>(data_values.cells[size_t(i)]); };
     for (int i = 0; i < n; ++i) {
-        if (data_values.cells[i] == nullptr || !loans_.remove(value(i))) {
+        if (data_values.cells[size_t(i)] == nullptr || !loans_.remove(value(i))) {
             for (int j = 0; j < i; ++j) loans_.add(value(j));
             return RETCODE_PRECONDITION_NOT_MET;
         }
