@@ -48,7 +48,7 @@ ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, Sta
             after.reserve(0, 1);
             held = hold(incoming);
             const CallGate* replaced = slot.gate;
-            if (replaced != nullptr && !after.may_close([replaced](const CallGate& g) { return &g == replaced; }))
+            if (replaced != nullptr && !after.may_close([replaced](const CallGate& gate) { return &gate == replaced; }))
                 return RETCODE_ILLEGAL_OPERATION;
             slot.install(std::move(held), mask, after);
         }
