@@ -18,6 +18,13 @@
 // that a program loading it with dlopen finds room for it in the few bytes
 // glibc keeps in reserve there.
 //
+// A loan sequence's array of cell addresses is kept the same way, one per
+// thread and type: a sequence that grows with no array of its own takes the
+// one kept, and an array released takes its place when it is larger and
+// holds at most kept_at_most addresses. A take and its return_loan then
+// allocate no array either. Under AddressSanitizer a kept array is poisoned
+// too.
+//
 // The cache and its cells are freed when their thread ends, by the
 // destructor of a pthread key: it runs after the thread's C++ thread_local
 // objects are destroyed, so that a loan one of them releases is freed too,
@@ -31,6 +38,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLMARC_CELLS_POISONED 1
@@ -49,7 +57,8 @@ template <class T>
 class CellCache {
  public:
   // What a thread keeps of one type at most: a take and its return_loan of
-  // up to this many samples make no cell through the allocator.
+  // up to this many samples make no cell, nor array of cells, through the
+  // allocator.
   static constexpr size_t kept_at_most = 512;
 
   // The calling thread's cache of cells of T. A thread that cannot have
@@ -91,14 +100,42 @@ class CellCache {
     cells_[count_++] = cell;
   }
 
+  // Gives `array`, which owns no memory, the array the thread keeps, if any.
+  void reuse_array(std::vector<void*>& array) noexcept {
+    if (array_.capacity() == 0) return;
+#ifdef QUILLMARC_CELLS_POISONED
+    ASAN_UNPOISON_MEMORY_REGION(array_.data(), array_.capacity() * sizeof(void*));
+#endif
+    array.swap(array_);
+  }
+
+  // `array` is left owning no memory. The thread keeps its memory in place
+  // of the array it keeps when it is larger and holds no more than
+  // kept_at_most addresses, and the thread is not ending; the array not
+  // kept is freed.
+  void release_array(std::vector<void*>& array) noexcept {
+    array.clear();
+    if (!closed_ && array.capacity() <= kept_at_most && array.capacity() > array_.capacity()) {
+#ifdef QUILLMARC_CELLS_POISONED
+      ASAN_UNPOISON_MEMORY_REGION(array_.data(), array_.capacity() * sizeof(void*));
+      ASAN_POISON_MEMORY_REGION(array.data(), array.capacity() * sizeof(void*));
+#endif
+      array.swap(array_);
+    }
+    std::vector<void*>().swap(array);
+  }
+
  private:
-  explicit constexpr CellCache(bool closed) noexcept : cells_{}, count_(0), closed_(closed) {}
+  explicit CellCache(bool closed) noexcept : cells_{}, count_(0), closed_(closed) {}
 
   // What a thread uses once its own cache is gone, or when none could be
-  // had: it keeps nothing, and so is never written to.
+  // had: it keeps nothing, and so is never written to. Built in place and
+  // never destroyed, since a thread may still use it while exit runs the
+  // destructors of static objects.
   static CellCache& closed_cache() noexcept {
-    static CellCache closed(true);
-    return closed;
+    alignas(CellCache) static unsigned char room[sizeof(CellCache)];
+    static CellCache* const closed = ::new (room) CellCache(true);
+    return *closed;
   }
 
   struct TeardownKey {
@@ -139,13 +176,17 @@ class CellCache {
 #endif
       ::operator delete(cell);
     }
+#ifdef QUILLMARC_CELLS_POISONED
+    ASAN_UNPOISON_MEMORY_REGION(mine->array_.data(), mine->array_.capacity() * sizeof(void*));
+#endif
     delete mine;
     here_ = &closed_cache();
   }
 
   void* cells_[kept_at_most];
   size_t count_;
-  bool closed_;  // keeps nothing: every cell released is freed
+  bool closed_;  // keeps nothing: every cell and array released is freed
+  std::vector<void*> array_;  // empty, its memory kept for the next loan
 
   static thread_local CellCache* here_ __attribute__((tls_model("initial-exec")));
 };

@@ -8,7 +8,10 @@
 // shrinking only lowers the length. unloan() and the destructor release
 // every cell; after unloan() the sequence is empty again, so nothing later
 // touches a released cell. Cells are made and released through the thread's
-// CellCache, which keeps the memory of released cells for the next loan.
+// CellCache, which keeps the memory of released cells for the next loan, and
+// so is the array of cell addresses: a sequence that grows with no array of
+// its own starts from the one the thread keeps, and gives its array back
+// when it releases its cells.
 #ifndef QUILLMARC_SRC_BINDING_LOAN_SEQUENCE_H
 #define QUILLMARC_SRC_BINDING_LOAN_SEQUENCE_H
 
@@ -32,7 +35,7 @@ class SequenceData : public SequenceBase {
   bool length(int n) override {
     if (n < 0) return false;
     if (n > owned_count) {
-      cells.reserve(static_cast<size_t>(n));
+      room_for(static_cast<size_t>(n));
       cells.resize(static_cast<size_t>(n), nullptr);
       cell_buffer = cells.data();
       auto& cache = quillmarc::CellCache<T>::here();
@@ -62,7 +65,7 @@ class SequenceData : public SequenceBase {
   // Room for `n` more elements appended by push_back, so that rebuilding a
   // loan of known length grows the cell array once.
   void reserve(int n) {
-    if (n > 0) cells.reserve(static_cast<size_t>(owned_count) + static_cast<size_t>(n));
+    if (n > 0) room_for(static_cast<size_t>(owned_count) + static_cast<size_t>(n));
   }
 
   // A new last element copying `info` (information loans only).
@@ -73,32 +76,44 @@ class SequenceData : public SequenceBase {
     cells.resize(static_cast<size_t>(owned_count));
     // Room first, so that the new cell cannot leak; doubled, so that
     // return_loan rebuilding a long loan one cell at a time stays linear.
-    if (cells.size() == cells.capacity()) cells.reserve(cells.empty() ? 8 : 2 * cells.size());
+    if (cells.size() == cells.capacity()) room_for(cells.empty() ? 8 : 2 * cells.size());
     cells.push_back(quillmarc::CellCache<T>::here().make(info));
     ++owned_count;
     ++current_length;
   }
 
  private:
+  // Room for n cell addresses; an array of the thread's first, when this
+  // sequence has none, so that only a loan longer than the thread's last
+  // allocates one.
+  void room_for(size_t n) {
+    if (cells.capacity() == 0) quillmarc::CellCache<T>::here().reuse_array(cells);
+    cells.reserve(n);
+  }
+
   void release_cells() {
     auto& cache = quillmarc::CellCache<T>::here();
     for (int32_t i = 0; i < owned_count; ++i) cache.release(static_cast<T*>(cells[static_cast<size_t>(i)]));
-    std::vector<void*>().swap(cells);
+    cache.release_array(cells);
   }
 };
 
 // The data loan that return_loan hands back: a view of the sample
 // addresses the caller holds, cell i being the caller's entry i itself, so
 // that handing n addresses back makes and releases no cell. Its cells are
-// the caller's: it cannot grow, and unloan() only forgets them.
+// the caller's: it cannot grow, and unloan() only forgets them. The array
+// of their addresses is a data loan's, from and back to the thread's
+// CellCache<void*>.
 class HeldAddresses : public SequenceBase {
  public:
   explicit HeldAddresses(std::vector<const void*>& addresses) {
+    if (!addresses.empty()) quillmarc::CellCache<void*>::here().reuse_array(cells);
     cells.reserve(addresses.size());
     for (const void*& address : addresses) cells.push_back(&address);
     owned_count = current_length = static_cast<int32_t>(cells.size());
     cell_buffer = cells.data();
   }
+  ~HeldAddresses() override { release_array(); }
 
   int length() const override { return current_length; }
 
@@ -110,9 +125,14 @@ class HeldAddresses : public SequenceBase {
   }
 
   void unloan() override {
-    std::vector<void*>().swap(cells);
+    release_array();
     owned_count = current_length = 0;
     cell_buffer = nullptr;
+  }
+
+ private:
+  void release_array() noexcept {
+    if (cells.capacity() != 0) quillmarc::CellCache<void*>::here().release_array(cells);
   }
 };
 

@@ -1,7 +1,9 @@
 // Loan sequences when memory runs out, and the memory of their cells: every
 // allocation of a growth or of a rebuild is made to fail in turn, on a
 // thread whose cell cache starts empty and on one whose cache holds cells;
-// what a thread keeps is bounded and goes when the thread ends.
+// what a thread keeps is bounded and goes when the thread ends, and a take
+// with its return_loan through the C interface, once the thread has lent as
+// much, allocates nothing.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "binding/loan_sequence.h"
+#include "subscription/stand_in.h"
 #include "support/failing_allocations.h"
 
 namespace {
@@ -117,7 +120,8 @@ TEST(InformationLoanFailure, EveryCellOfARebuildCanFailAndLeavesWhatWasPushed) {
 
 // Cells released are made again, without the allocator, up to the bound;
 // past it they are freed, and when the thread ends the rest go too, with
-// the thread's caches.
+// the thread's caches. The array of a loan's cells is kept as well, one of
+// each type, unless it holds more than the bound.
 TEST(LoanCells, AThreadKeepsItsReleasedCellsUpToABoundUntilItEnds) {
   constexpr int bound = static_cast<int>(quillmarc::CellCache<ZORVEX::SampleInfo>::kept_at_most);
   const long before = live_blocks();
@@ -126,23 +130,28 @@ TEST(LoanCells, AThreadKeepsItsReleasedCellsUpToABoundUntilItEnds) {
     quillmarc::CellCache<void*>::here();
     const long at_start = live_blocks();
     void* released[3];
+    void* released_array;
     {
       InfoLoan loan;
       loan.length(3);
       std::copy(loan.cells.begin(), loan.cells.end(), released);
+      released_array = loan.cells.data();
     }
-    EXPECT_EQ(live_blocks(), at_start + 3);
+    EXPECT_EQ(live_blocks(), at_start + 3 + 1);
     {
       InfoLoan loan;
       loan.length(3);
       EXPECT_TRUE(std::is_permutation(loan.cells.begin(), loan.cells.end(), released));
+      EXPECT_EQ(loan.cells.data(), released_array);
       EXPECT_EQ(loan[2].sample_state, ZORVEX::NOT_READ_SAMPLE_STATE);  // made anew, with the defaults
-      EXPECT_EQ(live_blocks(), at_start + 3 + 1);                     // and the cell array
+      EXPECT_EQ(live_blocks(), at_start + 3 + 1);
     }
     { InfoLoan().length(2 * bound); }
+    EXPECT_EQ(live_blocks(), at_start + bound);  // the kept array grew past the bound, and went
+    { InfoLoan().length(bound); }
     { DataLoan().length(7); }
     EXPECT_EQ(quillmarc::CellCache<ZORVEX::SampleInfo>::here().kept(), size_t(bound));
-    EXPECT_EQ(live_blocks(), at_start + bound + 7);
+    EXPECT_EQ(live_blocks(), at_start + bound + 1 + 7 + 1);
   });
   EXPECT_EQ(live_blocks(), before);
 }
@@ -170,6 +179,36 @@ TEST(LoanCells, LoansMadeWhileTheThreadEndsLeaveNothingBehind) {
     EXPECT_EQ(live_blocks(), before) << (used_before ? "cells kept before" : "no cell before");
   }
   pthread_key_delete(key);
+}
+
+// Once the thread has lent as much, a take and its return_loan through the
+// C interface allocate nothing: the cells, the arrays of their addresses
+// and the caller's sequences are all reused. Loans of growing and shrinking
+// lengths, up to the number of cells a thread keeps.
+class SteadyLoans : public StandIn {};
+
+TEST_F(SteadyLoans, ATakeAndItsReturnAllocateNothingOnceTheThreadHasLentAsMuch) {
+  ZORVEX::DataWriter* w = writer();
+  DDS_DataReader* r = reader();
+  Loan loan;
+  constexpr int bound = static_cast<int>(quillmarc::CellCache<void*>::kept_at_most);
+  for (const int n : {1, 2, 37, 256, bound, 300, 3}) {
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < n; ++i) write(w, i % 4, i);
+      const long before = failing_allocations::allocations_here();
+      const DDS_ReturnCode_t taken = DDS_DataReader_take(r, loan.data, loan.infos, n, DDS_ANY_SAMPLE_STATE,
+                                                         DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+      const size_t lent = loan.size();
+      const DDS_ReturnCode_t returned = DDS_DataReader_return_loan(r, loan.data, loan.infos);
+      const long made = failing_allocations::allocations_here() - before;
+      ASSERT_EQ(taken, DDS_RETCODE_OK);
+      ASSERT_EQ(lent, size_t(n));
+      ASSERT_EQ(returned, DDS_RETCODE_OK);
+      if (round > 0) {
+        EXPECT_EQ(made, 0) << n << " samples, round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace

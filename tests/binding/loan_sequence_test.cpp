@@ -2,6 +2,8 @@
 // alone and as a core reader fills them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "binding/loan_sequence.h"
 #include "support/expect_throw.h"
 
@@ -129,6 +131,21 @@ TEST(LoanSequenceDeathTest, AReleasedCellReadsAsFreedMemory) {
         (void)cell->sample_rank;
       },
       "use-after-poison");
+}
+
+// So does the array of a released loan's cells, on a thread that keeps it.
+TEST(LoanSequenceDeathTest, AReleasedCellArrayReadsAsFreedMemory) {
+  EXPECT_DEATH(std::thread([] {
+                 void** array;
+                 {
+                   DataLoan loan;
+                   loan.length(2);
+                   array = loan.cell_buffer;
+                 }
+                 void* volatile first = array[0];
+                 (void)first;
+               }).join(),
+               "use-after-poison");
 }
 #endif
 

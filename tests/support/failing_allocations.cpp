@@ -8,12 +8,14 @@
 namespace {
 long allocations_before_failure = -1;
 long blocks = 0;
+thread_local long handed_here = 0;
 }  // namespace
 
 namespace failing_allocations {
 void fail_after(long count) { allocations_before_failure = count; }
 bool failure_pending() { return allocations_before_failure >= 0; }
 long live_blocks() { return blocks; }
+long allocations_here() { return handed_here; }
 }  // namespace failing_allocations
 
 void* operator new(std::size_t size) {
@@ -25,6 +27,7 @@ void* operator new(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   ++blocks;
+  ++handed_here;
   return p;
 }
 void operator delete(void* p) noexcept {

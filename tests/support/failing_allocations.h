@@ -13,6 +13,8 @@ void fail_after(long count);
 bool failure_pending();
 // Blocks from operator new not yet given back to operator delete.
 long live_blocks();
+// Blocks operator new has handed the calling thread so far.
+long allocations_here();
 
 }  // namespace failing_allocations
 
