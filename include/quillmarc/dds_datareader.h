@@ -37,7 +37,13 @@
  * reports an instance state has no meaningful value). The values stay valid
  * until the same sequence is given to DDS_DataReader_return_loan; the
  * sequence object itself is the caller's, made with _create and released
- * with _destroy like every DDS_<T>Sequence. */
+ * with _destroy like every DDS_<T>Sequence.
+ *
+ * A taken value is shared: a write stores its sample once, and every reader
+ * of this process that keeps it lends the same bytes. The values are const
+ * for that reason: never write through them (casting the const away), or
+ * the other readers' samples change too. A read lends a copy of its own,
+ * which is const all the same. */
 QUILLMARC_DECLARE_SEQUENCE(DDS_SampleSequence, const void*, const void*)
 
 QUILLMARC_EXTERN_C_BEGIN

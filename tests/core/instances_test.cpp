@@ -72,15 +72,15 @@ TEST_P(KeyStream, LeavesNoAllocationBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyStream, ::testing::Values(1000, 10000));
 
-// A reader keeps the blocks of a burst taken, so that the same burst again
-// allocates nothing for its samples, until a second of the writes' time goes
-// by with less work. The write that sees that second gives nothing back
-// itself: the engine's sweeper does, within a second or two, with the
-// engine lock free, down to the pool's floor of a megabyte.
+// The engine keeps the blocks of a burst taken, so that the same burst
+// again allocates nothing for its samples, until a second of the writes'
+// time goes by with less work. The write that sees that second gives
+// nothing back itself: the engine's sweeper does, within a second or two,
+// with the engine lock free, down to the pool's floor of a megabyte.
 TEST_F(Instances, AReaderKeepsABurstsBlocksUntilASecondGoesByWithLess) {
     DataWriter* w = writer();
     DataReader* r = reader();
-    constexpr int32_t burst = 30000;  // blocks of about 100 bytes: some 3 MB
+    constexpr int32_t burst = 150000;  // blocks of 32 bytes: some 5 MB
     const auto write_burst = [&](int32_t n, const Time_t& at) {
         for (int32_t i = 0; i < n; ++i) {
             const Sample s = sample(1, i);
@@ -107,16 +107,15 @@ TEST_F(Instances, AReaderKeepsABurstsBlocksUntilASecondGoesByWithLess) {
     EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
 }
 
-// A reader that sees no write after its burst still gives back what the
-// burst left it: the engine looks at such pools about once a second, and
-// frees their blocks with the engine lock free, so that other calls do not
-// wait for it.
+// What a burst left is given back though no write follows: the engine looks
+// at its pools about once a second, and frees their blocks with the engine
+// lock free, so that other calls do not wait for it.
 TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
     DataWriter* w = writer();
     DataReader* r = reader();
     const long before = counted_allocations::live_bytes();
-    for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 3 MB of blocks
-    ASSERT_EQ(drain(r).size(), 30000u);
+    for (int32_t i = 0; i < 150000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 5 MB of blocks
+    ASSERT_EQ(drain(r).size(), 150000u);
     const long kept = counted_allocations::live_bytes();
     const long frees_locked = counted_allocations::frees_under_engine_lock();
     EXPECT_GT(kept, before + 2 * 1024 * 1024);  // kept for the next burst
@@ -138,7 +137,7 @@ TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
     DataWriter* w = writer();
     DataReader* r = reader();
     const long before = counted_allocations::live_bytes();
-    for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 3 MB of blocks
+    for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 1 MB of blocks
     ASSERT_EQ(drain(r).size(), 30000u);
     for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);
     const long frees_locked = counted_allocations::frees_under_engine_lock();
@@ -147,13 +146,17 @@ TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
     EXPECT_LT(counted_allocations::live_bytes(), before + 64 * 1024);
 }
 
-// A reader deleted while the engine gives its burst back (its blocks out of
-// its pool, being freed): whichever comes first, everything goes, once.
+// A reader deleted while the engine gives a burst it took back (the blocks
+// out of their pool, being freed): whichever comes first, everything goes,
+// once, but the pool's floor.
 TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
+    // What the pool of the samples' size keeps whatever the work: a
+    // megabyte of blocks, and the allocator's overhead on each.
+    constexpr long floor = 1536 * 1024;
     DataWriter* w = writer();
     DataReader* r = reader();
     const long before = counted_allocations::live_bytes();
-    for (int32_t i = 0; i < 300000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 30 MB of blocks
+    for (int32_t i = 0; i < 300000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 10 MB of blocks
     ASSERT_EQ(drain(r).size(), 300000u);
     const long kept = counted_allocations::live_bytes();
     // The give-back has begun: some of the blocks are freed.
@@ -163,11 +166,11 @@ TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
     ASSERT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
     const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     long now = counted_allocations::live_bytes();
-    while (now >= before + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
+    while (now >= before + floor + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         now = counted_allocations::live_bytes();
     }
-    EXPECT_LT(now, before + 64 * 1024);  // what the loop saw
+    EXPECT_LT(now, before + floor + 64 * 1024);  // what the loop saw
 }
 
 struct HandleOperation {

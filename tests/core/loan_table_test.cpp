@@ -1,25 +1,36 @@
-// The loan table on its own: a flat set of lent blocks whose removal moves
-// the entries that probed past the hole, and which frees what is still lent
-// when it goes (a leak under ASan otherwise).
+// The loan table on its own: a flat set of lent samples whose removal moves
+// the entries that probed past the hole, and which lets go of what is still
+// lent when it goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/block_pool.h"
 #include "engine/loan_table.h"
+#include "engine/stored_sample.h"
 
 namespace {
 
 using ZORVEX::engine::BlockPool;
 using ZORVEX::engine::LoanTable;
+using ZORVEX::engine::StoredSample;
 
+BlockPool& pool() {
+    static BlockPool samples(StoredSample::block_size(16));
+    return samples;
+}
+
+// The bytes of n stored samples, one reference each.
 std::vector<void*> blocks(size_t n) {
     std::vector<void*> out;
-    for (size_t i = 0; i < n; ++i) out.push_back(::operator new(32));
+    for (size_t i = 0; i < n; ++i) out.push_back(StoredSample::take_made(pool())->data());
     return out;
 }
+
+void release(void* lent) { StoredSample::of(lent)->release(); }
 
 void expect_lent(const LoanTable& table, const std::vector<void*>& all, const std::vector<bool>& lent) {
     for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(table.contains(all[i]), lent[i]) << "block " << i;
@@ -53,7 +64,7 @@ TEST(LoanTable, FindsExactlyWhatIsLentThroughAnyOrderOfReturns) {
             const size_t i = returning[k];
             ASSERT_TRUE(table.remove(all[i]));
             lent[i] = false;
-            BlockPool::free(all[i]);
+            release(all[i]);
             if (k % 97 != 0) continue;
             for (size_t j = 0; j < n; ++j) {  // the freed ones are not looked up
                 if (lent[j]) {
@@ -66,8 +77,10 @@ TEST(LoanTable, FindsExactlyWhatIsLentThroughAnyOrderOfReturns) {
 }
 
 TEST(LoanTable, AnAddressNotLentIsNotFoundAndRemovingItChangesNothing) {
+    const size_t before = pool().out();
     const std::vector<void*> all = blocks(3);
-    LoanTable table;
+    auto table_held = std::make_unique<LoanTable>();
+    LoanTable& table = *table_held;
     EXPECT_FALSE(table.contains(all[0]));
     EXPECT_FALSE(table.contains(nullptr));
     EXPECT_FALSE(table.remove(all[0]));  // an empty table
@@ -79,7 +92,9 @@ TEST(LoanTable, AnAddressNotLentIsNotFoundAndRemovingItChangesNothing) {
     EXPECT_EQ(table.size(), 2u);
     EXPECT_TRUE(table.contains(all[0]));
     EXPECT_TRUE(table.contains(all[1]));
-    BlockPool::free(all[2]);
-}  // the table frees the two still lent
+    release(all[2]);
+    table_held.reset();  // lets go of the two still lent
+    EXPECT_EQ(pool().out(), before);
+}
 
 }  // namespace

@@ -119,8 +119,16 @@ struct InstanceHandle_t {
     }
 
 private:
+    // The whole array at once where it is all meaningful (every handle the
+    // core makes), outside constant evaluation; byte by byte otherwise.
     constexpr void copy_value(const InstanceHandle_t& other) noexcept {
         const uint32_t n = other.length < 16 ? other.length : 16;
+#if defined(__GNUC__) || defined(__clang__)
+        if (n == 16 && !__builtin_is_constant_evaluated()) {
+            __builtin_memcpy(value, other.value, 16);
+            return;
+        }
+#endif
         for (uint32_t i = 0; i < 16; ++i) value[i] = i < n ? other.value[i] : 0;
     }
 };

@@ -3,29 +3,31 @@
 // operation that must not fail take blocks without allocating.
 //
 // How many free blocks it keeps follows the work. It counts the blocks out
-// (taken and not given back) and notes the most that were out at once in
-// each epoch, a second of the time the writes carry (note_time). It keeps as
-// many free blocks as were out at once in this epoch or the one before, but
-// no more than its owner's limit, and whatever the work a megabyte's worth
-// (256 blocks where they are larger). So a burst of any size costs no allocation
-// once the pool has seen one like it, as long as such bursts come at least
-// every second or so; once a whole epoch goes by with less work, the next
-// trim() frees what that work did not need.
+// (taken and not yet given back, nor freed elsewhere: free_unlocked) and
+// notes the most that were out at once in each epoch, a second of the time
+// the writes carry (note_time). It keeps as many free blocks as were out at
+// once in this epoch or the one before, but no more than its owner's limit,
+// and whatever the work a megabyte's worth (256 blocks where they are
+// larger). So a burst of any size costs no allocation once the pool has
+// seen one like it, as long as such bursts come at least every second or
+// so; once a whole epoch goes by with less work, the next trim() frees what
+// that work did not need.
 //
-// A reader's pool (one made `swept`) that keeps more than its floor is
-// looked at about once a second by the engine's sweeper (pool_sweeper.h),
-// for which a second in which it took no block counts as one without work:
-// a reader that sees no more writes gives back what a burst left it within
-// three seconds or so. The sweeper frees what such a pool keeps past its
-// budget with the engine lock released: it takes all the pool keeps at once
-// under the lock, touching none of it, frees the surplus and walks the rest
-// once the lock is free, and puts the rest back under the lock. So no other
-// call waits for memory being given back, and the pool's own operations, a
-// write among them, free none of it.
+// A pool of stored samples (one made `swept`) that keeps more than its
+// floor is looked at about once a second by the engine's sweeper
+// (pool_sweeper.h), for which a second in which it took no block counts as
+// one without work: once no more samples are written, what a burst left is
+// given back within three seconds or so. The sweeper frees what such a pool
+// keeps past its budget with the engine lock released: it takes all the
+// pool keeps at once under the lock, touching none of it, frees the surplus
+// and walks the rest once the lock is free, and puts the rest back under the
+// lock. So no other call waits for memory being given back, and the pool's
+// own operations, a write among them, free none of it.
 #ifndef ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 #define ZORVEX_SRC_ENGINE_BLOCK_POOL_H
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +69,9 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool() { release(); }
 
+    size_t block_size() const noexcept { return size_; }
     size_t kept() const noexcept { return kept_; }
-    size_t out() const noexcept { return out_; }
+    size_t out() const noexcept { return out_ - freed_unlocked_.load(std::memory_order_relaxed); }
     // The free blocks it keeps at most now.
     size_t budget() const noexcept { return std::max(floor_, std::min(limit_, std::max(peak_, last_peak_))); }
 
@@ -78,22 +81,33 @@ public:
     void reserve(size_t n) {
         while (kept_ < n) keep(::operator new(size_));
     }
+    // Room for `n` more blocks than the operation under way reserved so far:
+    // the several users of one pool in an operation add up their room. The
+    // room goes with drop_reserved(), or as take() uses it.
+    void reserve_more(size_t n) { reserve(reserved_ += n); }
+    void drop_reserved() noexcept { reserved_ = 0; }
 
     // A kept block; allocates (ending the process should that fail) only
     // when no room was reserved.
     void* take() noexcept {
-        ++takes_;
-        if (++out_ > peak_) peak_ = out_;
-        if (free_ == nullptr) {
-            void* block = ::operator new(size_, std::nothrow);
-            if (block == nullptr) std::abort();
-            return block;
-        }
-        Free* block = free_;
-        free_ = block->next;
-        --kept_;
-        unpoison(block, size_);
+        void* block = take_kept_block();
+        if (block != nullptr) return block;
+        block = ::operator new(size_, std::nothrow);
+        if (block == nullptr) std::abort();
         return block;
+    }
+    // A kept block, or a new one: std::bad_alloc, and nothing taken, when
+    // none can be made.
+    void* take_or_throw() {
+        void* block = take_kept_block();
+        if (block != nullptr) return block;
+        try {
+            return ::operator new(size_);
+        } catch (...) {
+            --out_;
+            --takes_;
+            throw;
+        }
     }
 
     // Takes a block back: kept within the budget, freed past it.
@@ -104,11 +118,19 @@ public:
         else
             keep(block);
     }
+    // Takes a block back without the engine lock, which a pool's own
+    // operations need: it is freed, and counted as back at the pool's next
+    // operation.
+    void free_unlocked(void* block) noexcept {
+        ::operator delete(block);
+        freed_unlocked_.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // The time of the operation under way, in whole seconds: a new second
     // starts a new epoch. A second that follows no work (or a time that goes
     // back) leaves nothing of the epochs before it.
     void note_time(int64_t second) noexcept {
+        count_freed_unlocked();
         if (second == epoch_) return;
         start_epoch(second == epoch_ + 1 ? peak_ : out_);
         epoch_ = second;
@@ -130,6 +152,7 @@ public:
     // than its floor: a second in which it took no block counts as a second
     // without work.
     void look() noexcept {
+        count_freed_unlocked();
         if (takes_ == takes_seen_) start_epoch(peak_);
         takes_seen_ = takes_;
     }
@@ -237,6 +260,25 @@ private:
 #endif
     }
 
+    // A kept block taken, or null when none is kept (counted as out all the same).
+    void* take_kept_block() noexcept {
+        count_freed_unlocked();
+        ++takes_;
+        if (reserved_ > 0) --reserved_;
+        if (++out_ > peak_) peak_ = out_;
+        if (free_ == nullptr) return nullptr;
+        Free* block = free_;
+        free_ = block->next;
+        --kept_;
+        unpoison(block, size_);
+        return block;
+    }
+
+    void count_freed_unlocked() noexcept {
+        if (freed_unlocked_.load(std::memory_order_relaxed) != 0)
+            out_ -= freed_unlocked_.exchange(0, std::memory_order_relaxed);
+    }
+
     // A new epoch, after one whose peak was `last`.
     void start_epoch(size_t last) noexcept {
         last_peak_ = last;
@@ -274,6 +316,8 @@ private:
     int64_t epoch_ = std::numeric_limits<int64_t>::min();
     size_t takes_ = 0;       // blocks taken in all
     size_t takes_seen_ = 0;  // as many when the sweeper last looked
+    size_t reserved_ = 0;    // room the operation under way reserved and has not used
+    std::atomic<size_t> freed_unlocked_{0};  // out, but freed without the lock since counted
 };
 
 }  // namespace ZORVEX::engine

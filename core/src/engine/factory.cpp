@@ -7,6 +7,7 @@
 #include "engine/participant.h"
 #include "engine/plan.h"
 #include "engine/pool_sweeper.h"
+#include "engine/stored_sample.h"
 #include "engine/qos_rules.h"
 
 namespace ZORVEX {
@@ -64,6 +65,7 @@ ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
     if (participant == nullptr) return RETCODE_BAD_PARAMETER;
     Deferred after;
     std::thread sweeper_thread;  // ends with the last participant
+    bool last = false;
     {
         Guard g;
         auto it = std::find_if(participants_.begin(), participants_.end(),
@@ -81,12 +83,16 @@ ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
         after.release(std::move(*it));
         participants_.erase(it);
         if (domain.participants.empty()) domains_.erase(domain.id);
-        if (participants_.empty()) sweeper_thread = sweeper::stop();
+        last = participants_.empty();
+        if (last) sweeper_thread = sweeper::stop();
         after.poke();
     }
     participant = nullptr;
-    if (sweeper_thread.joinable()) sweeper_thread.join();
     after.run();
+    // With the last participant gone, no thread of the engine is left, nor
+    // any memory kept for samples to come.
+    if (sweeper_thread.joinable()) sweeper_thread.join();
+    if (last) free_kept_samples();
     return RETCODE_OK;
 }
 

@@ -26,6 +26,15 @@ inline uint64_t serial_of(const InstanceHandle_t& h) {
     return s;
 }
 
+// The handle whose serial is `serial`; nil for 0.
+inline InstanceHandle_t handle_of_serial(uint64_t serial) {
+    InstanceHandle_t h;
+    if (serial == 0) return h;
+    std::memcpy(h.value, &serial, sizeof serial);
+    h.valid = 1;
+    return h;
+}
+
 // Whether the entity named `a` was made before the one named `b`. Serials
 // grow; the value bytes hold them least significant first, so comparing
 // the bytes would not tell.

@@ -1,6 +1,6 @@
 #include "engine/loan_table.h"
 
-#include "engine/block_pool.h"
+#include "engine/stored_sample.h"
 
 namespace ZORVEX::engine {
 
@@ -10,8 +10,9 @@ constexpr size_t kept_capacity = 4096;
 }  // namespace
 
 LoanTable::~LoanTable() {
+    LetGo let_go;
     for (size_t i = 0; i < capacity_; ++i)
-        if (slots_[i] != nullptr) BlockPool::free(slots_[i]);
+        if (slots_[i] != nullptr) let_go.add(StoredSample::of(slots_[i]));
 }
 
 // Fibonacci hashing of the address; its low bits are alignment.
@@ -28,7 +29,7 @@ void LoanTable::reserve(size_t n) {
 }
 
 void LoanTable::rehash(size_t capacity) {
-    std::unique_ptr<void*[]> old(new void*[capacity]());
+    std::unique_ptr<const void*[]> old(new const void*[capacity]());
     old.swap(slots_);
     const size_t old_capacity = capacity_;
     capacity_ = capacity;
@@ -40,7 +41,7 @@ void LoanTable::rehash(size_t capacity) {
         }
 }
 
-void LoanTable::add(void* block) noexcept {
+void LoanTable::add(const void* block) noexcept {
     size_t i = home(block);
     while (slots_[i] != nullptr) i = (i + 1) & (capacity_ - 1);
     slots_[i] = block;

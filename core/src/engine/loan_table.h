@@ -1,6 +1,6 @@
-// The values a reader has lent, by address: each is a block of its own that
-// the table holds until the loan comes back (or frees, should the reader go
-// with loans still out). One flat table of addresses, open addressing with
+// The values a reader has lent, by address: each is a stored sample's bytes,
+// whose reference the table holds until the loan comes back (or lets go of,
+// should the reader go with loans still out). One flat table of addresses, open addressing with
 // linear probing: lending and returning allocate nothing once it has grown.
 #ifndef ZORVEX_SRC_ENGINE_LOAN_TABLE_H
 #define ZORVEX_SRC_ENGINE_LOAN_TABLE_H
@@ -24,7 +24,7 @@ public:
     // Room for `n` more loans, so that as many add() cannot fail.
     void reserve(size_t n);
     // A block lent from now on; within the room reserved.
-    void add(void* block) noexcept;
+    void add(const void* block) noexcept;
     bool contains(const void* block) const noexcept;
     // The loan of `block` is over: the caller has it back. False, and
     // nothing changes, when it is not lent. The room stays: blocks removed
@@ -38,7 +38,7 @@ private:
     size_t slot_of(const void* block) const noexcept;  // capacity_ when absent
     void rehash(size_t capacity);
 
-    std::unique_ptr<void*[]> slots_;  // null: free
+    std::unique_ptr<const void*[]> slots_;  // null: free
     size_t capacity_ = 0;             // a power of two, or 0
     size_t size_ = 0;
 };

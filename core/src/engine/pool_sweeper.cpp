@@ -118,6 +118,11 @@ void forget(BlockPool& pool) noexcept {
 
 std::thread stop() noexcept {
     Sweeper& s = the_sweeper();
+    // The pools outlive the thread: each is watched anew once it keeps more
+    // than its floor again, which starts another. What the thread has in
+    // hand it frees.
+    while (s.first != nullptr) unlink(s, *s.first);
+    s.in_hand = nullptr;
     ++s.generation;
     s.running = false;
     s.woken.notify_all();

@@ -1,9 +1,9 @@
-// Memory that a reader's pool keeps after a burst goes back once the reader
-// has been idle a while, even when no write comes to notice it: a pool that
-// keeps more blocks than its floor is watched by one background thread of
-// the engine, which looks at it about once a second and lets it count each
-// second in which it took no block as a second without work. After two such
-// seconds the pool keeps its floor again.
+// Memory that a pool of stored samples keeps after a burst goes back once
+// the pool has been idle a while, even when no write comes to notice it: a
+// pool that keeps more blocks than its floor is watched by one background
+// thread of the engine, which looks at it about once a second and lets it
+// count each second in which it took no block as a second without work.
+// After two such seconds the pool keeps its floor again.
 //
 // The thread starts with the first pool that grows past its floor and ends
 // once no pool is left to watch, or when the last participant is deleted:
@@ -24,9 +24,9 @@ namespace sweeper {
 void watch(BlockPool& pool) noexcept;
 // Under the engine lock: `pool` goes, or keeps its floor again.
 void forget(BlockPool& pool) noexcept;
-// Under the engine lock: the thread is told to end. The caller joins what
-// this answers once it has released the lock, which the thread needs to
-// see that it is told.
+// Under the engine lock: the thread is told to end, and no pool is watched
+// any more. The caller joins what this answers once it has released the
+// lock, which the thread needs to see that it is told.
 std::thread stop() noexcept;
 
 }  // namespace sweeper

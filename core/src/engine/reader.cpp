@@ -103,10 +103,11 @@ void ReaderImpl::accessed(Deferred& after) {
     after.poke(*this);
 }
 
-// Every lent value is a block owned by loans_: a take hands over the
-// sample's own, a read lends a copy, so the history may change or drop its
-// samples while the loan is out. Nothing is committed until the loans have
-// grown and the room for the values is made.
+// Every lent value is a reference held by loans_: a take hands over the
+// history's own reference to the sample (shared with the other readers that
+// keep it), a read lends a copy of its own, so the history may change or
+// drop its samples while the loan is out. Nothing is committed until the
+// loans have grown and the room for the values is made.
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
@@ -134,12 +135,13 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             history_.infos(selection,
                            [&](size_t i) -> SampleInfo& { return *static_cast<SampleInfo*>(sample_infos.cells[i]); });
             for (size_t i = 0; i < selection.size(); ++i) {
-                void* value = take ? history_.block_of(selection[i]) : history_.copy_block(selection[i]);
+                const void* value = take ? history_.lend(selection[i]) : history_.lend_copy(selection[i]);
                 loans_.add(value);
-                *static_cast<void**>(data_values.cells[i]) = value;
+                *static_cast<const void**>(data_values.cells[i]) = value;
             }
             if (take) {
                 history_.hand_over(selection);
+                history_.trim();
                 room_was_freed();
             } else {
                 history_.mark_read(selection);
@@ -180,6 +182,7 @@ ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool t
             history_.copy_into(selection.front(), data);
             if (take) {
                 history_.remove(selection);
+                history_.trim();
                 room_was_freed();
             } else {
                 history_.mark_read(selection);
@@ -215,7 +218,7 @@ ReturnCode_t ReaderImpl::return_loan(SequenceBase& data_values, SequenceBase& sa
             return RETCODE_PRECONDITION_NOT_MET;
         }
     }
-    for (int i = 0; i < n; ++i) history_.give_back(value(i));
+    for (int i = 0; i < n; ++i) ReaderHistory::give_back(value(i));
     loans_.trim();
     return RETCODE_OK;
 }

@@ -13,12 +13,11 @@ namespace ZORVEX::engine {
 namespace {
 bool limited(int32_t v) { return v != LENGTH_UNLIMITED; }
 
-size_t aligned_up(size_t n, size_t alignment) { return (n + alignment - 1) / alignment * alignment; }
-
-// The free blocks a pool may keep for the work it sees: no more than the
-// history may hold.
-size_t most_kept(const ResourceLimitsQosPolicy& limits) {
-    return limited(limits.max_samples) ? size_t(limits.max_samples) : BlockPool::no_limit;
+// Whether the resource limits refuse no write (room_for never refuses): a
+// KEEP_LAST instance makes room for its newest sample itself.
+bool binds_nothing(bool keep_all, const ResourceLimitsQosPolicy& limits) {
+    return !limited(limits.max_instances) && !limited(limits.max_samples) &&
+           (!keep_all || !limited(limits.max_samples_per_instance));
 }
 
 }  // namespace
@@ -30,9 +29,9 @@ ReaderHistory::ReaderHistory(const TypeDescriptor& type, const DataReaderQos& qo
       limits_(qos.resource_limits),
       exclusive_(qos.ownership.kind == EXCLUSIVE_OWNERSHIP_QOS),
       by_source_timestamp_(qos.destination_order.kind == BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS),
+      refuses_nothing_(binds_nothing(keep_all_, limits_)),
       registry_(&registry),
-      data_room_(aligned_up(type.sample_size, alignof(Sample))),
-      pool_(data_room_ + sizeof(Sample), most_kept(limits_), true) {}
+      pool_(&sample_pool(StoredSample::block_size(type.sample_size))) {}
 
 void ReaderHistory::configure(const DataReaderQos& qos) noexcept {
     keep_all_ = qos.history.kind == KEEP_ALL_HISTORY_QOS;
@@ -40,7 +39,7 @@ void ReaderHistory::configure(const DataReaderQos& qos) noexcept {
     limits_ = qos.resource_limits;
     exclusive_ = qos.ownership.kind == EXCLUSIVE_OWNERSHIP_QOS;
     by_source_timestamp_ = qos.destination_order.kind == BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
-    pool_.limit(most_kept(limits_));
+    refuses_nothing_ = binds_nothing(keep_all_, limits_);
 }
 
 ReaderHistory::Instance* ReaderHistory::find(const std::string& key) const noexcept {
@@ -51,7 +50,7 @@ ReaderHistory::Instance* ReaderHistory::find(const std::string& key) const noexc
 }
 
 SampleRejectedStatusKind ReaderHistory::refusal(const Change& change, const Strengths& strengths) const noexcept {
-    if (change.kind != Change::write) return NOT_REJECTED;
+    if (change.kind != Change::write || refuses_nothing()) return NOT_REJECTED;
     const Instance* inst = find(change.key);
     const SampleRejectedStatusKind reason = room_for(inst);
     // A new instance has no writer to lose to and no change to be older than.
@@ -75,7 +74,6 @@ SampleRejectedStatusKind ReaderHistory::room_for(const Instance* inst) const noe
 }
 
 void ReaderHistory::prepare(const Change& change) {
-    pool_.note_time(change.source_timestamp.sec);
     Instance* inst = find(change.key);
     if (inst == nullptr)
         if (auto f = fresh_.find(change.key); f != fresh_.end()) inst = &f->second;
@@ -102,17 +100,21 @@ void ReaderHistory::prepare(const Change& change) {
         inst->valid_samples.reserve(inst->valid_samples.size() + inst->samples_coming + 1);
         ++inst->samples_coming;
     }
-    add_spare();  // the sample written, or the one that shows a new instance state
+    add_room(change.kind != Change::write);  // the sample written, or the one that shows a new instance state
 }
 
 void ReaderHistory::prepare_writer_gone(const InstanceHandle_t& writer) {
     for (const auto& [key, inst] : instances_)
-        if (inst.writers.contains(writer)) add_spare();
+        if (inst.writers.contains(writer)) add_room(true);
 }
 
 void ReaderHistory::drop_room() noexcept {
-    spare_ = 0;
-    pool_.trim();
+    entries_coming_ = 0;
+    if (blocks_reserved_) {
+        blocks_reserved_ = false;
+        pool_->drop_reserved();
+        pool_->trim();
+    }
     if (fresh_.bucket_count() > 16)
         Instances::Map().swap(fresh_);  // the buckets of a large operation go too
     else if (!fresh_.empty())
@@ -120,30 +122,50 @@ void ReaderHistory::drop_room() noexcept {
     ++room_round_;
 }
 
-void ReaderHistory::add_spare() { pool_.reserve(++spare_); }
+void ReaderHistory::add_room(bool invalid) {
+    ++entries_coming_;
+    reserve_entries();
+    if (invalid) reserve_blocks(1);
+}
 
-// Unprepared, it allocates after all (and, noexcept, ends the process should
-// that fail): every operation prepares its changes.
-ReaderHistory::Sample* ReaderHistory::take_spare(Instance& inst, bool valid, const Time_t& timestamp,
-                                                 const InstanceHandle_t& writer) noexcept {
-    if (spare_ > 0) --spare_;
-    unsigned char* block = static_cast<unsigned char*>(pool_.take());
-    Sample* s = ::new (block + data_room_) Sample;
-    s->prev = newest_;
-    s->next = nullptr;
-    s->instance = &inst;
-    s->state = NOT_READ_SAMPLE_STATE;
-    s->valid = valid;
-    s->source_timestamp = timestamp;
-    copy_handle(s->publication, writer);
-    s->disposed_generation = inst.disposed_generation;
-    s->no_writers_generation = inst.no_writers_generation;
-    (newest_ != nullptr ? newest_->next : oldest_) = s;
-    newest_ = s;
+void ReaderHistory::reserve_blocks(size_t n) {
+    blocks_reserved_ = true;
+    pool_->reserve_more(n);
+}
+
+// Should the queue close up its holes, each instance's samples are numbered
+// again in arrival order, which is also their order in the instance.
+void ReaderHistory::reserve_entries() {
+    if (queue_.has_room(entries_coming_)) return;
+    if (queue_.crowded(entries_coming_)) {
+        queue_.for_each([](Entry& e) { e.instance->moved = 0; });
+        queue_.close_up([](Entry& e, Position to) {
+            Instance& inst = *e.instance;
+            if (e.valid)
+                inst.valid_samples[inst.moved++] = to;
+            else
+                inst.invalid_sample = to;
+        });
+    }
+    queue_.reserve(entries_coming_);
+}
+
+ReaderHistory::Position ReaderHistory::add_entry(Instance& inst, StoredSample* sample, bool valid,
+                                                const Time_t& timestamp, const InstanceHandle_t& writer) noexcept {
+    const Position p = queue_.push_back([&](Entry& e) {
+        e.sample = sample;
+        e.instance = &inst;
+        e.source_timestamp = timestamp;
+        e.publication = serial_of(writer);
+        e.disposed_generation = inst.disposed_generation;
+        e.no_writers_generation = inst.no_writers_generation;
+        e.state = NOT_READ_SAMPLE_STATE;
+        e.valid = valid;
+    });
     ++inst.samples;
     ++inst.unread;
     ++tally(inst, NOT_READ_SAMPLE_STATE);
-    return s;
+    return p;
 }
 
 ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
@@ -226,9 +248,9 @@ ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change)
             ++inst.no_writers_generation;
         set_states(inst, NEW_VIEW_STATE, ALIVE_INSTANCE_STATE);
     }
-    Sample* const s = take_spare(inst, true, change.source_timestamp, change.writer);
-    std::memcpy(data(s), change.data, type_.sample_size);
-    inst.valid_samples.push_back(s);
+    change.sample->share();
+    // Within the room prepared.
+    inst.valid_samples.push_back(add_entry(inst, change.sample, true, change.source_timestamp, change.writer));
     ++valid_total_;
     if (!keep_all_ && inst.valid_samples.size() > size_t(depth_)) erase(inst.valid_samples.front());
     return Effect::data_changed;
@@ -279,31 +301,32 @@ bool ReaderHistory::writer_gone(const InstanceHandle_t& writer, const Time_t& no
 // reads without taking keeps one per instance, not one per change.
 void ReaderHistory::add_invalid(Instance& inst, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept {
     if (inst.unread > 0) return;
-    if (inst.invalid_sample != nullptr) erase(inst.invalid_sample);
-    Sample* const s = take_spare(inst, false, timestamp, writer);
-    std::memset(data(s), 0, type_.sample_size);
-    std::memcpy(data(s) + type_.key_offset, inst.key.data(), inst.key.size());
-    inst.invalid_sample = s;
+    if (inst.invalid_sample != no_position) erase(inst.invalid_sample);
+    StoredSample* const s = StoredSample::made_within_room(*pool_);
+    std::memset(s->data(), 0, type_.sample_size);
+    std::memcpy(s->data() + type_.key_offset, inst.key.data(), inst.key.size());
+    inst.invalid_sample = add_entry(inst, s, false, timestamp, writer);
 }
 
-void ReaderHistory::unlink(Sample* s) noexcept {
-    Instance& inst = *s->instance;
-    if (s->valid) {
-        inst.valid_samples.erase(inst.valid_samples.find(s));
+void ReaderHistory::unlink(Position p) noexcept {
+    const Entry& e = queue_[p];
+    Instance& inst = *e.instance;
+    if (e.valid) {
+        inst.valid_samples.erase(inst.valid_samples.find(p));
         --valid_total_;
     } else {
-        inst.invalid_sample = nullptr;
+        inst.invalid_sample = no_position;
     }
-    if (s->state == NOT_READ_SAMPLE_STATE) --inst.unread;
+    if (e.state == NOT_READ_SAMPLE_STATE) --inst.unread;
     --inst.samples;
-    --tally(inst, s->state);
-    (s->prev != nullptr ? s->prev->next : oldest_) = s->next;
-    (s->next != nullptr ? s->next->prev : newest_) = s->prev;
+    --tally(inst, e.state);
+    queue_.erase(p);
 }
 
-void ReaderHistory::erase(Sample* s) noexcept {
-    unlink(s);
-    pool_.give_back(block_of(s));
+void ReaderHistory::erase(Position p) noexcept {
+    StoredSample* const sample = queue_[p].sample;
+    unlink(p);
+    sample->release();
 }
 
 // An instance with no sample left and no writer is forgotten.
@@ -316,9 +339,12 @@ void ReaderHistory::purge_if_done(Instance& inst) noexcept {
 const ReaderHistory::Selection& ReaderHistory::select(int32_t max, SampleStateMask sm, ViewStateMask vm,
                                                       InstanceStateMask im) {
     selection_.clear();
-    for (Sample* s = oldest_; s != nullptr; s = s->next) {
-        if (max != LENGTH_UNLIMITED && selection_.size() >= size_t(max)) break;
-        if ((s->state & sm) && (s->instance->view & vm) && (s->instance->state & im)) selection_.push_back(s);
+    const size_t most = max == LENGTH_UNLIMITED ? queue_.size() : std::min(size_t(max), queue_.size());
+    selection_.reserve(most);
+    for (Position p = queue_.begin(); p < queue_.end() && selection_.size() < most; ++p) {
+        const Entry& e = queue_[p];
+        if (!e.hole() && (e.state & sm) && (e.instance->view & vm) && (e.instance->state & im))
+            selection_.push_back(p);
     }
     return selection_;
 }
@@ -361,26 +387,29 @@ bool ReaderHistory::any(SampleStateMask sm, ViewStateMask vm, InstanceStateMask 
 }
 
 bool ReaderHistory::any_by_scan(SampleStateMask sm, ViewStateMask vm, InstanceStateMask im) const noexcept {
-    for (const Sample* s = oldest_; s != nullptr; s = s->next)
-        if ((s->state & sm) && (s->instance->view & vm) && (s->instance->state & im)) return true;
+    for (Position p = queue_.begin(); p < queue_.end(); ++p) {
+        const Entry& e = queue_[p];
+        if (!e.hole() && (e.state & sm) && (e.instance->view & vm) && (e.instance->state & im)) return true;
+    }
     return false;
 }
 
-void ReaderHistory::copy_into(const Sample* s, void* destination) const noexcept {
-    std::memcpy(destination, data(s), type_.sample_size);
+void ReaderHistory::copy_into(Position p, void* destination) const noexcept {
+    std::memcpy(destination, queue_[p].sample->data(), type_.sample_size);
 }
 
-void* ReaderHistory::copy_block(const Sample* s) noexcept {
-    void* block = pool_.take();
-    std::memcpy(block, data(s), type_.sample_size);
-    return block;
+const void* ReaderHistory::lend_copy(Position p) noexcept {
+    StoredSample* const copy = StoredSample::made_within_room(*pool_);
+    std::memcpy(copy->data(), queue_[p].sample->data(), type_.sample_size);
+    return copy->data();
 }
 
 void ReaderHistory::mark_read(const Selection& selection) noexcept {
-    for (Sample* s : selection) {
-        Instance& inst = *s->instance;
-        if (s->state == NOT_READ_SAMPLE_STATE) {
-            s->state = READ_SAMPLE_STATE;
+    for (Position p : selection) {
+        Entry& s = queue_[p];
+        Instance& inst = *s.instance;
+        if (s.state == NOT_READ_SAMPLE_STATE) {
+            s.state = READ_SAMPLE_STATE;
             --inst.unread;
             --tally(inst, NOT_READ_SAMPLE_STATE);
             ++tally(inst, READ_SAMPLE_STATE);
@@ -393,22 +422,29 @@ void ReaderHistory::remove(const Selection& selection) noexcept { remove(selecti
 
 void ReaderHistory::hand_over(const Selection& selection) noexcept { remove(selection, true); }
 
-void ReaderHistory::remove(const Selection& selection, bool keep_blocks) noexcept {
-    for (Sample* s : selection) {
-        Instance& inst = *s->instance;
+void ReaderHistory::remove(const Selection& selection, bool keep_references) noexcept {
+    for (Position p : selection) {
+        StoredSample* const sample = queue_[p].sample;
+        Instance& inst = *queue_[p].instance;
         set_states(inst, NOT_NEW_VIEW_STATE, inst.state);
-        unlink(s);
-        if (!keep_blocks) pool_.give_back(block_of(s));
+        unlink(p);
+        if (!keep_references) sample->release();
         purge_if_done(inst);  // no later selected sample is of a purged instance
     }
 }
 
+void ReaderHistory::release_all(Queue& queue) noexcept {
+    LetGo let_go;
+    queue.for_each([&](Entry& e) { let_go.add(e.sample); });
+    let_go.flush();
+    queue.clear();
+}
+
 void ReaderHistory::clear() noexcept {
-    if (oldest_ != nullptr) {
-        newest_->next = dropped_;
-        dropped_ = oldest_;
-    }
-    oldest_ = newest_ = nullptr;
+    if (dropped_.empty())
+        dropped_.swap(queue_);
+    else
+        release_all(queue_);
     last_found_ = nullptr;
     tallies_.fill(0);
     instances_.clear();
@@ -417,13 +453,11 @@ void ReaderHistory::clear() noexcept {
     valid_total_ = 0;
 }
 
+// Usually with the engine lock released, after clear(): the pool is not
+// touched here, and the samples are let go of without the lock.
 ReaderHistory::~ReaderHistory() {
-    clear();
-    for (Sample* s = dropped_; s != nullptr;) {
-        Sample* next = s->next;
-        BlockPool::free(block_of(s));
-        s = next;
-    }
+    release_all(queue_);
+    release_all(dropped_);
 }
 
 InstanceHandle_t ReaderHistory::lookup(const std::string& key) const {

@@ -5,11 +5,13 @@
 //
 // Changes come in two steps, so that an operation fails before it changes
 // anything or not at all: prepare() makes the room a change needs (the
-// instance it may create, the sample it may add, a writer new to the
+// instance it may create, the entry it may add, a writer new to the
 // instance), then apply() makes the change and allocates nothing.
 //
-// A sample is one block: its bytes, then its bookkeeping. Blocks come from
-// and go back to a pool, and a take hands the block itself to the loan.
+// A sample's bytes are stored once for every reader (stored_sample.h); the
+// history keeps a reference to them in a small entry, with what is the
+// reader's own (its sample state, generations, instance), in arrival order
+// (arrival_queue.h). A take hands the reference itself to the loan.
 #ifndef ZORVEX_SRC_ENGINE_READER_HISTORY_H
 #define ZORVEX_SRC_ENGINE_READER_HISTORY_H
 
@@ -19,12 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/arrival_queue.h"
 #include "engine/block_pool.h"
 #include "engine/change.h"
 #include "engine/handle_ops.h"
+#include "engine/handles.h"
 #include "engine/instance_registry.h"
 #include "engine/key_map.h"
 #include "engine/ring.h"
+#include "engine/stored_sample.h"
 #include "engine/writer_set.h"
 #include "zorvex/qos.h"
 #include "zorvex/status.h"
@@ -34,18 +39,21 @@ namespace ZORVEX::engine {
 
 class ReaderHistory {
     struct Instance;
-    // Behind the sample's bytes in its block.
-    struct alignas(std::max_align_t) Sample {
-        Sample* prev;  // arrival order
-        Sample* next;
+    struct Entry {
+        StoredSample* sample;  // null: a hole
         Instance* instance;
-        SampleStateKind state;
-        bool valid;
         Time_t source_timestamp;
-        InstanceHandle_t publication;
+        uint64_t publication;  // the serial of the writer's handle
         int32_t disposed_generation;
         int32_t no_writers_generation;
+        SampleStateKind state;
+        bool valid;  // false: a sample that only shows an instance state, its key alone set
+        bool hole() const noexcept { return sample == nullptr; }
+        void make_hole() noexcept { sample = nullptr; }
     };
+    using Queue = ArrivalQueue<Entry>;
+    using Position = Queue::Position;
+    static constexpr Position no_position = ~Position(0);
 
 public:
     // Each instance holds its key in `registry` while the history keeps it.
@@ -72,6 +80,8 @@ public:
     // and for any change ownership or destination order discards, since
     // that takes no room. A reliable writer waits while this refuses.
     SampleRejectedStatusKind refusal(const Change& change, const Strengths& strengths) const noexcept;
+    // Whether no write can be refused: no resource limit binds.
+    bool refuses_nothing() const noexcept { return refuses_nothing_; }
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
@@ -93,7 +103,7 @@ public:
     // with prepare_writer_gone.
     bool writer_gone(const InstanceHandle_t& writer, const Time_t& now) noexcept;
 
-    using Selection = std::vector<Sample*>;
+    using Selection = std::vector<Position>;
     // Up to `max` samples (LENGTH_UNLIMITED: all) in the masks, oldest first;
     // valid until the next select.
     const Selection& select(int32_t max, SampleStateMask samples, ViewStateMask views, InstanceStateMask instances);
@@ -103,29 +113,30 @@ public:
     // info(i) (a SampleInfo&) for the i-th sample.
     template <class Target>
     void infos(const Selection& selection, Target&& info) const noexcept;
-    void copy_into(const Sample* sample, void* destination) const noexcept;
-    // Room for `n` copies, so that as many copy_block() cannot fail.
-    void reserve_copies(size_t n) { pool_.reserve(n); }
-    // A block of its own holding a copy of the sample's bytes (at its start).
-    void* copy_block(const Sample* sample) noexcept;
-    // The sample's own block, its bytes at the start; the caller owns it
-    // once the sample is handed over.
-    void* block_of(const Sample* sample) const noexcept {
-        return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(sample)) - data_room_;
-    }
-    // A block the history made, back for reuse.
-    void give_back(void* block) noexcept { pool_.give_back(block); }
+    void copy_into(Position sample, void* destination) const noexcept;
+    // Room for `n` copies, so that as many lend_copy() cannot fail.
+    void reserve_copies(size_t n) { reserve_blocks(n); }
+    // The bytes of a sample of its own (one reference, the caller's) copying
+    // the sample's.
+    const void* lend_copy(Position sample) noexcept;
+    // The sample's own bytes; the reference goes to the caller once the
+    // sample is handed over.
+    const void* lend(Position sample) const noexcept { return queue_[sample].sample->data(); }
+    // The caller's reference to lent bytes goes back.
+    static void give_back(const void* lent) noexcept { StoredSample::of(lent)->release(); }
     // Commit a read: the samples become READ, their instances NOT_NEW.
     void mark_read(const Selection& selection) noexcept;
     // Commit a take: the samples leave, their instances become NOT_NEW.
     void remove(const Selection& selection) noexcept;
-    // As remove, but the caller keeps the samples' blocks (block_of).
+    // As remove, but the caller keeps the samples' references (lend).
     void hand_over(const Selection& selection) noexcept;
+    // What a take emptied goes back, but a chunk of entries for the next.
+    void trim() noexcept { queue_.trim(); }
 
     // Drops every sample and instance, so that a deleted reader holds no key.
-    // The memory of the samples, and the blocks the pool keeps, go with the
-    // history: a reader is deleted under the engine lock but destroyed once
-    // it is released, and a burst it held is freed then.
+    // Its references to the samples go with the history: a reader is
+    // deleted under the engine lock but destroyed once it is released, and a
+    // burst it held is let go of then.
     void clear() noexcept;
 
     InstanceHandle_t lookup(const std::string& key) const;
@@ -144,8 +155,8 @@ private:
         WriterSet writers;  // live writers of the instance, whether their changes were kept or not
         Time_t latest{0, 0};  // the source time of the newest write or dispose applied
         InstanceHandle_t latest_writer;  // its writer; nil before the first
-        Ring<Sample*> valid_samples;      // oldest first
-        Sample* invalid_sample = nullptr;  // at most one
+        Ring<Position> valid_samples;       // oldest first
+        Position invalid_sample = no_position;  // at most one
         size_t samples = 0;                // valid and invalid
         size_t unread = 0;
         size_t tallies = 0;  // where the tallies of its states start (tally_index of view, state, READ)
@@ -153,6 +164,7 @@ private:
         // selection are still to come, the generation of the latest.
         mutable int32_t remaining = 0;
         mutable int32_t last_generation = 0;
+        size_t moved = 0;  // its valid samples renumbered, while the queue closes up
         InstanceRegistry::Hold hold;  // names the instance's handle
         // Room prepared in round `room_round`: samples to come, and writers
         // new to the instance (the last of them, as one writer's changes
@@ -164,12 +176,13 @@ private:
     };
     using Instances = KeyMap<Instance>;
 
-    unsigned char* data(const Sample* s) const noexcept { return static_cast<unsigned char*>(block_of(s)); }
-    // Room for one more sample in the current operation.
-    void add_spare();
-    // A new unread sample of `inst`, made of a spare block, put at the end of
-    // the arrival order; its bytes are the caller's to fill.
-    Sample* take_spare(Instance& inst, bool valid, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept;
+    // Room for one more entry in the current operation, and for the sample
+    // showing a new instance state should `invalid`.
+    void add_room(bool invalid);
+    // A new unread entry of `inst` for `sample` (whose reference it takes),
+    // put at the end of the arrival order.
+    Position add_entry(Instance& inst, StoredSample* sample, bool valid, const Time_t& timestamp,
+                       const InstanceHandle_t& writer) noexcept;
     // The instance of `key` held, or null.
     Instance* find(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
@@ -187,11 +200,17 @@ private:
     bool drop_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
     void add_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
     void add_invalid(Instance& inst, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept;
-    // Takes the sample out of the history, its block left to the caller.
-    void unlink(Sample* sample) noexcept;
-    void erase(Sample* sample) noexcept;
-    void remove(const Selection& selection, bool keep_blocks) noexcept;
+    // Takes the sample out of the history, its reference left to the caller.
+    void unlink(Position sample) noexcept;
+    void erase(Position sample) noexcept;
+    void remove(const Selection& selection, bool keep_references) noexcept;
     void purge_if_done(Instance& inst) noexcept;
+    void reserve_blocks(size_t n);
+    // Room for the entries the operation adds so far, the instances told
+    // where their samples go should the queue close up.
+    void reserve_entries();
+    // Lets go of every sample in `queue`, with or without the engine lock.
+    static void release_all(Queue& queue) noexcept;
     // The samples held in each combination of view, instance and sample state.
     static size_t tally_index(ViewStateKind view, InstanceStateKind state, SampleStateKind sample) noexcept;
     size_t& tally(const Instance& inst, SampleStateKind sample) noexcept;
@@ -206,12 +225,11 @@ private:
     ResourceLimitsQosPolicy limits_;
     bool exclusive_;
     bool by_source_timestamp_;
+    bool refuses_nothing_;
     InstanceRegistry* registry_;
-    size_t data_room_;  // the sample's bytes, rounded up to align the Sample behind them
-    BlockPool pool_;
-    Sample* oldest_ = nullptr;  // arrival order
-    Sample* newest_ = nullptr;
-    Sample* dropped_ = nullptr;  // the samples clear() dropped, freed with the history
+    BlockPool* pool_;  // of samples of this type, for those the history makes itself
+    Queue queue_;
+    Queue dropped_;  // what clear() dropped, let go of with the history
     Instances instances_;
     // The instance find() found last, tried first: one write looks its
     // instance up several times. Null once any instance goes.
@@ -219,37 +237,39 @@ private:
     size_t valid_total_ = 0;
     std::array<size_t, 12> tallies_{};  // by tally_index
     Selection selection_;
-    // The room prepared for the current operation: blocks for its samples
-    // (kept in pool_), and the instances its changes may create.
-    size_t spare_ = 0;
+    // The room prepared for the current operation: entries, and the
+    // instances its changes may create.
+    size_t entries_coming_ = 0;
+    bool blocks_reserved_ = false;  // in the pool, by this history
     Instances::Map fresh_;
     uint64_t room_round_ = 1;
 };
 
 template <class Target>
 void ReaderHistory::infos(const Selection& selection, Target&& target) const noexcept {
-    for (const Sample* s : selection) s->instance->remaining = 0;
-    for (const Sample* s : selection) {
-        ++s->instance->remaining;
-        s->instance->last_generation = s->disposed_generation + s->no_writers_generation;
+    for (Position p : selection) queue_[p].instance->remaining = 0;
+    for (Position p : selection) {
+        const Entry& e = queue_[p];
+        ++e.instance->remaining;
+        e.instance->last_generation = e.disposed_generation + e.no_writers_generation;
     }
     for (size_t i = 0; i < selection.size(); ++i) {
-        const Sample* s = selection[i];
-        const Instance& inst = *s->instance;
-        const int32_t generation = s->disposed_generation + s->no_writers_generation;
+        const Entry& e = queue_[selection[i]];
+        const Instance& inst = *e.instance;
+        const int32_t generation = e.disposed_generation + e.no_writers_generation;
         SampleInfo& info = target(i);
-        info.sample_state = s->state;
+        info.sample_state = e.state;
         info.view_state = inst.view;
         info.instance_state = inst.state;
-        info.source_timestamp = s->source_timestamp;
+        info.source_timestamp = e.source_timestamp;
         copy_handle(info.instance_handle, inst.hold.handle());
-        copy_handle(info.publication_handle, s->publication);
-        info.disposed_generation_count = s->disposed_generation;
-        info.no_writers_generation_count = s->no_writers_generation;
+        info.publication_handle = handle_of_serial(e.publication);
+        info.disposed_generation_count = e.disposed_generation;
+        info.no_writers_generation_count = e.no_writers_generation;
         info.sample_rank = --inst.remaining;
         info.generation_rank = inst.last_generation - generation;
         info.absolute_generation_rank = inst.disposed_generation + inst.no_writers_generation - generation;
-        info.valid_data = s->valid;
+        info.valid_data = e.valid;
     }
 }
 

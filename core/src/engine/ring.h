@@ -20,6 +20,7 @@ public:
     size_t size() const noexcept { return size_; }
     T& front() noexcept { return at(0); }
     T& operator[](size_t i) noexcept { return at(i); }
+    const T& operator[](size_t i) const noexcept { return values_[(first_ + i) & (capacity_ - 1)]; }
 
     // Room for `n` values in all; grows by doubling at least.
     void reserve(size_t n) {

@@ -24,7 +24,8 @@ WriterImpl::WriterImpl(PublisherImpl& publisher, TopicImpl& topic, const DataWri
       topic_(topic),
       registry_(publisher.participant_.domain_.registry(topic.name_)),
       qos_(qos),
-      listener_{std::move(listener), mask} {}
+      listener_{std::move(listener), mask},
+      pool_(sample_pool(StoredSample::block_size(topic.type_.sample_size))) {}
 
 ReturnCode_t WriterImpl::enable() { return enable_below(*this, publisher_); }
 
@@ -91,8 +92,7 @@ struct WaitingForRoom {
 // instance into the cache while the writer looks up its own, and skipping
 // it made 100 000-key writes slower, not faster.
 bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
-    const Change write{Change::write, key_of(data), static_cast<const unsigned char*>(data), timestamp, handle_,
-                       qos_.ownership_strength.value};
+    const Change write{Change::write, key_of(data), nullptr, timestamp, handle_, qos_.ownership_strength.value};
     return std::any_of(matched_.begin(), matched_.end(), [&](const ReaderImpl* r) { return r->holds_back(write); });
 }
 
@@ -119,7 +119,8 @@ bool WriterImpl::wait_for_room(Guard& guard, const void* data, const Time_t& tim
     }
 }
 
-ReturnCode_t WriterImpl::keep_in_history(Instance& inst, const void* data, const Time_t& timestamp, bool& kept) {
+ReturnCode_t WriterImpl::keep_in_history(Instance& inst, const SampleRef& sample, const Time_t& timestamp,
+                                         bool& kept) {
     kept = false;
     if (qos_.durability.kind < TRANSIENT_LOCAL_DURABILITY_QOS) return RETCODE_OK;
     const auto& limits = qos_.resource_limits;
@@ -129,9 +130,7 @@ ReturnCode_t WriterImpl::keep_in_history(Instance& inst, const void* data, const
          (limits.max_samples != LENGTH_UNLIMITED && history_samples_ >= size_t(limits.max_samples)))) {
         return RETCODE_OUT_OF_RESOURCES;  // nothing will ever free a durable KEEP_ALL history
     }
-    Buffer copy(new unsigned char[topic_.type_.sample_size]);
-    std::memcpy(copy.get(), data, topic_.type_.sample_size);
-    inst.history.push_back(Kept{next_sequence_, std::move(copy), timestamp});
+    inst.history.push_back(Kept{next_sequence_, sample.shared(), timestamp});
     ++next_sequence_;
     ++history_samples_;
     kept = true;
@@ -213,15 +212,28 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
         const int32_t strength = qos_.ownership_strength.value;
         // An unregistration that disposes delivers both changes.
         const bool disposing = kind == Change::unregister && qos_.writer_data_lifecycle.autodispose_unregistered_instances;
-        const auto* bytes = kind == Change::write ? static_cast<const unsigned char*>(data) : nullptr;
-        const Change changes[] = {Change{disposing ? Change::dispose : kind, *key, bytes, timestamp, handle_, strength},
-                                  Change{Change::unregister, *key, nullptr, timestamp, handle_, strength}};
+        // A write stores its sample once, for every reader that keeps it; the
+        // writer holds a reference for the length of the write.
+        SampleRef stored;
+        pool_.note_time(timestamp.sec);
+        if (kind == Change::write) {
+            try {
+                stored = SampleRef(StoredSample::take_made(pool_));
+            } catch (...) {
+                if (registered_now) instances_.erase(*entry);
+                throw;
+            }
+            std::memcpy(stored->data(), data, topic_.type_.sample_size);
+        }
+        const Change changes[] = {
+            Change{disposing ? Change::dispose : kind, *key, stored.get(), timestamp, handle_, strength},
+            Change{Change::unregister, *key, nullptr, timestamp, handle_, strength}};
         const size_t count = disposing ? 2 : 1;
         const RoomIn room{matched_};
         bool kept = false;
         try {
             if (kind == Change::write) {
-                rc = keep_in_history(inst, data, timestamp, kept);
+                rc = keep_in_history(inst, stored, timestamp, kept);
                 if (rc != RETCODE_OK) {
                     if (registered_now) instances_.erase(*entry);
                     return rc;
@@ -240,6 +252,7 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
             forget_history(inst);
             instances_.erase(*entry);
         }
+        pool_.trim();
     }
     after.run();
     return rc;
@@ -307,7 +320,7 @@ WriterImpl::Replay WriterImpl::durable_samples() const {
 
 namespace {
 Change replayed(const std::string& key, const WriterImpl::Kept& k, const WriterImpl& w) {
-    return Change{Change::write, key, k.data.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
+    return Change{Change::write, key, k.sample.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/instance_registry.h"
 #include "engine/key_map.h"
 #include "engine/listener_slot.h"
+#include "engine/stored_sample.h"
 #include "zorvex/publication.h"
 
 namespace ZORVEX::engine {
@@ -67,7 +68,7 @@ public:
 
     struct Kept {
         uint64_t sequence;  // replays go out in write order
-        Buffer data;
+        SampleRef sample;   // shared with the readers that keep it
         Time_t source_timestamp;
     };
     // The durable history in write order, with each sample's key.
@@ -133,9 +134,9 @@ private:
     bool held_back(const void* data, const Time_t& timestamp);
     // Leaves the key of `data` in key_ when it returns true.
     bool wait_for_room(Guard& guard, const void* data, const Time_t& timestamp, std::shared_ptr<WriterImpl>& keep);
-    // Keeps a copy for readers that match later (`kept` tells); KEEP_LAST
+    // Keeps the sample for readers that match later (`kept` tells); KEEP_LAST
     // drops the oldest only once the write is certain, in trim_history.
-    ReturnCode_t keep_in_history(Instance& instance, const void* data, const Time_t& timestamp, bool& kept);
+    ReturnCode_t keep_in_history(Instance& instance, const SampleRef& sample, const Time_t& timestamp, bool& kept);
     void unkeep(Instance& instance) noexcept;
     void trim_history(Instance& instance) noexcept;
     void forget_history(Instance& instance) noexcept;
@@ -144,6 +145,7 @@ private:
     void prepare_delivery(const Change* changes, size_t count, Deferred& after);
     void deliver(const Change& change, Deferred& after) noexcept;
 
+    BlockPool& pool_;  // of samples of the topic's type
     std::vector<ReaderImpl*> delivered_;  // the readers a delivery changed
     std::string key_;  // the key of the sample at hand, under the engine lock
 };

@@ -1,0 +1,73 @@
+#include "engine/stored_sample.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/lock.h"
+
+namespace ZORVEX::engine {
+
+namespace {
+
+// Never destroyed, nor are the pools: a thread may still let go of a sample
+// while the process exits.
+std::vector<BlockPool*>& pools() {
+    static auto* all = new std::vector<BlockPool*>;
+    return *all;
+}
+
+StoredSample* made_in(void* block, BlockPool& pool) noexcept {
+    auto* s = ::new (block) StoredSample;
+    s->refs = 1;
+    s->pool = &pool;
+    return s;
+}
+
+}  // namespace
+
+StoredSample* StoredSample::take_made(BlockPool& pool) { return made_in(pool.take_or_throw(), pool); }
+
+StoredSample* StoredSample::made_within_room(BlockPool& pool) noexcept { return made_in(pool.take(), pool); }
+
+void LetGo::flush() noexcept {
+    if (count_ == 0) return;
+    if (holding()) {
+        for (size_t i = 0; i < count_; ++i) slice_[i]->release();
+        count_ = 0;
+        return;
+    }
+    size_t dead = 0;
+    {
+        Guard g;
+        for (size_t i = 0; i < count_; ++i)
+            if (--slice_[i]->refs == 0) slice_[dead++] = slice_[i];
+    }
+    for (size_t i = 0; i < dead; ++i) slice_[i]->pool->free_unlocked(slice_[i]);
+    count_ = 0;
+}
+
+BlockPool& sample_pool(size_t block_size) {
+    auto& all = pools();
+    for (BlockPool* pool : all)
+        if (pool->block_size() == block_size) return *pool;
+    all.reserve(all.size() + 1);
+    auto made = std::make_unique<BlockPool>(block_size, BlockPool::no_limit, true);
+    all.push_back(made.get());
+    return *made.release();
+}
+
+void free_kept_samples() noexcept {
+    for (size_t i = 0;; ++i) {
+        BlockPool::Kept kept;
+        {
+            Guard g;
+            if (i >= pools().size()) return;
+            kept = pools()[i]->take_kept();
+            kept.keep_none();
+        }
+        kept.free_surplus();
+    }
+}
+
+}  // namespace ZORVEX::engine
