@@ -4,8 +4,9 @@
 //   turn takes them all, 256 a take, returning each loan. Reported:
 //   ns_per_sample, the iteration's time per sample written (so per sample
 //   delivered to all R readers).
-// - FanOutLatency: write one sample, then each reader takes it; the time
-//   from the write's call to the return of the last reader's take.
+// - FanOutLatency: write one sample, then each reader takes it with one
+//   take; the time from the write's call to the return of the last
+//   reader's take (each loan is returned in turn).
 //   Reported: median_ns, p99_ns.
 // - FanOutHeld: the memory the process holds while the R readers hold a
 //   burst none has taken: held_MiB, what its resident size grew by from
@@ -92,6 +93,20 @@ class FanOutTopic {
       while (taker->take(max)) taker->return_loan();
   }
 
+  // Each reader takes the one sample written, with one take; false if one
+  // found nothing.
+  bool take_one_each() {
+    bool all = true;
+    for (auto& taker : takers_) {
+      if (!taker->take(1)) {
+        all = false;
+        continue;
+      }
+      taker->return_loan();
+    }
+    return all;
+  }
+
   // Fails the run unless every reader took every sample written, once and in order.
   void check(benchmark::State& state, bool writes_ok) const {
     const bool all = std::all_of(takers_.begin(), takers_.end(), [&](const auto& t) {
@@ -155,7 +170,7 @@ void FanOutLatency(benchmark::State& state, size_t payload, int readers) {
   const auto round = [&] {
     const Clock::time_point start = Clock::now();
     writes_ok = topic.write(1) && writes_ok;
-    topic.take_all(1);
+    writes_ok = topic.take_one_each() && writes_ok;
     return seconds_since(start);
   };
   for (int i = 0; i < 20000; ++i) round();

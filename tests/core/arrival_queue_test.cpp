@@ -18,6 +18,11 @@ struct Item {
 using Queue = ArrivalQueue<Item>;
 constexpr size_t chunk = Queue::chunk_size;
 
+ZORVEX::engine::BlockPool& chunks() {
+    static ZORVEX::engine::BlockPool pool(Queue::chunk_bytes);
+    return pool;
+}
+
 std::vector<int64_t> walk(Queue& q) {
     std::vector<int64_t> seen;
     q.for_each([&](Item& i) { seen.push_back(i.value); });
@@ -30,7 +35,7 @@ Queue::Position add(Queue& q, int64_t value) {
 }
 
 TEST(ArrivalQueue, KeepsArrivalOrderAcrossChunksAndSkipsHoles) {
-    Queue q;
+    Queue q(chunks());
     std::vector<Queue::Position> at;
     for (int64_t v = 1; v <= int64_t(3 * chunk); ++v) at.push_back(add(q, v));
     for (size_t i = 1; i < at.size(); i += 2) q.erase(at[i]);  // every even value
@@ -47,7 +52,7 @@ TEST(ArrivalQueue, KeepsArrivalOrderAcrossChunksAndSkipsHoles) {
 // reader that takes everything it holds reuses the same memory, however
 // many samples go by.
 TEST(ArrivalQueue, AnEmptiedQueueStartsAgainAtTheStartOfAChunk) {
-    Queue q;
+    Queue q(chunks());
     Queue::Position start = 0;
     for (int round = 0; round < 4; ++round) {
         std::vector<Queue::Position> at;
@@ -65,7 +70,7 @@ TEST(ArrivalQueue, AnEmptiedQueueStartsAgainAtTheStartOfAChunk) {
 // Holes behind an entry that stays are closed up before the queue grows:
 // the entries keep their order, and each is told its new position.
 TEST(ArrivalQueue, ClosesUpHolesBehindAnEntryThatStays) {
-    Queue q;
+    Queue q(chunks());
     add(q, -1);  // stays first
     std::vector<Queue::Position> at;
     for (int64_t v = 1; v <= int64_t(3 * chunk); ++v) at.push_back(add(q, v));
@@ -88,14 +93,13 @@ TEST(ArrivalQueue, ClosesUpHolesBehindAnEntryThatStays) {
 }
 
 TEST(ArrivalQueue, ClearDropsEveryEntryAndTheQueueIsUsableAgain) {
-    Queue q;
+    Queue q(chunks());
     for (int64_t v = 1; v <= int64_t(2 * chunk); ++v) add(q, v);
     q.clear();
     EXPECT_TRUE(q.empty());
     EXPECT_TRUE(walk(q).empty());
     add(q, 5);
     EXPECT_EQ(walk(q), std::vector<int64_t>{5});
-    q.trim();
 }
 
 }  // namespace

@@ -150,9 +150,10 @@ TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
 // out of their pool, being freed): whichever comes first, everything goes,
 // once, but the pool's floor.
 TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
-    // What the pool of the samples' size keeps whatever the work: a
-    // megabyte of blocks, and the allocator's overhead on each.
-    constexpr long floor = 1536 * 1024;
+    // What the engine's pools keep whatever the work: a megabyte of blocks
+    // of the samples' size, with the allocator's overhead on each, and a
+    // megabyte of readers' entries.
+    constexpr long floor = 2560 * 1024;
     DataWriter* w = writer();
     DataReader* r = reader();
     const long before = counted_allocations::live_bytes();

@@ -10,19 +10,22 @@
 // room (crowded, close_up): the entries move to the front and are numbered
 // again, and the owner is told each entry's new position in order.
 //
-// A chunk that empties is kept for reuse; trim() frees all but one of those,
-// so that the memory of a burst goes where the owner chooses (a take), never
-// while a write makes room.
+// Chunks come from a pool of blocks of their size and go back to it as they
+// empty, so that a burst's chunks serve the next one until the pool gives
+// them back (block_pool.h); with the engine lock released (a deleted
+// reader's queue destroyed), they are freed.
 #ifndef ZORVEX_SRC_ENGINE_ARRIVAL_QUEUE_H
 #define ZORVEX_SRC_ENGINE_ARRIVAL_QUEUE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
+#include "engine/block_pool.h"
+#include "engine/lock.h"
 #include "engine/ring.h"
 
 namespace ZORVEX::engine {
@@ -36,21 +39,23 @@ public:
     static constexpr size_t chunk_bits = 10;
     static constexpr size_t chunk_size = size_t(1) << chunk_bits;  // 32 KiB of 32-byte entries
 
-    ArrivalQueue() = default;
+    static constexpr size_t chunk_bytes = sizeof(T) * chunk_size;
+
+    // Chunks from `chunks`, a pool of blocks of chunk_bytes.
+    explicit ArrivalQueue(BlockPool& chunks) noexcept : pool_(&chunks) {}
     ArrivalQueue(const ArrivalQueue&) = delete;
     ArrivalQueue& operator=(const ArrivalQueue&) = delete;
     // Trades contents, entries and chunks, with `other`.
     void swap(ArrivalQueue& other) noexcept {
+        std::swap(pool_, other.pool_);
         std::swap(chunks_, other.chunks_);
-        std::swap(spare_, other.spare_);
         std::swap(first_chunk_, other.first_chunk_);
         std::swap(begin_, other.begin_);
         std::swap(end_, other.end_);
         std::swap(live_, other.live_);
     }
     ~ArrivalQueue() {
-        for (size_t i = 0; i < chunks_.size(); ++i) delete[] chunks_[i];
-        for (T* chunk : spare_) delete[] chunk;
+        for (size_t i = 0; i < chunks_.size(); ++i) give_back(chunks_[i]);
     }
 
     // The positions from the oldest entry (or hole) to past the newest.
@@ -96,7 +101,7 @@ public:
         // The chunks past the newest entry's are empty now.
         const size_t used = end_ == begin_ ? 0 : size_t(((end_ - 1) >> chunk_bits) + 1 - first_chunk_);
         while (chunks_.size() > used) {
-            spare_.push_back(chunks_[chunks_.size() - 1]);
+            give_back(chunks_[chunks_.size() - 1]);
             chunks_.erase(chunks_.size() - 1);
         }
     }
@@ -107,27 +112,19 @@ public:
         const size_t needed = size_t((end_ + n - 1) >> chunk_bits) + 1 - size_t(first_chunk_);
         if (chunks_.size() >= needed) return;
         chunks_.reserve(needed);
-        spare_.reserve(spare_.size() + needed);  // room for every chunk, so that emptied ones are kept without failing
-        while (chunks_.size() < needed) {
-            if (spare_.empty()) {
-                chunks_.push_back(new T[chunk_size]);
-            } else {
-                chunks_.push_back(spare_.back());
-                spare_.pop_back();
-            }
-        }
+        while (chunks_.size() < needed) chunks_.push_back(static_cast<T*>(pool_->take_or_throw()));
     }
 
     // Within the room reserved: a new entry, which fill(entry) writes in place.
     template <class Fill>
     Position push_back(Fill&& fill) noexcept {
-        fill((*this)[end_]);
+        fill(*::new (&(*this)[end_]) T);
         ++live_;
         return end_++;
     }
 
     // The entry becomes a hole (T::make_hole()); leading holes go, and the
-    // chunks they emptied are kept for reuse. A queue left empty starts
+    // chunks they emptied with them. A queue left empty starts
     // again at its first chunk's start, no position being held then: a
     // reader that takes all it has reuses the same memory, however many
     // samples go by.
@@ -141,24 +138,16 @@ public:
             return;
         }
         while ((begin_ >> chunk_bits) > first_chunk_ && chunks_.size() > 0) {
-            spare_.push_back(chunks_.front());  // within the room reserve made
+            give_back(chunks_.front());
             chunks_.erase(0);
             ++first_chunk_;
         }
     }
 
-    // Frees the chunks kept for reuse, but one.
-    void trim() noexcept {
-        while (spare_.size() > 1) {
-            delete[] spare_.back();
-            spare_.pop_back();
-        }
-    }
-
-    // Every entry goes; the chunks are kept for reuse.
+    // Every entry goes, and every chunk.
     void clear() noexcept {
         while (chunks_.size() > 0) {
-            spare_.push_back(chunks_.front());
+            give_back(chunks_.front());
             chunks_.erase(0);
         }
         first_chunk_ = end_ >> chunk_bits;
@@ -169,8 +158,16 @@ public:
 private:
     Position capacity_end() const noexcept { return Position(first_chunk_ + chunks_.size()) << chunk_bits; }
 
-    Ring<T*> chunks_;         // chunk i holds the positions of chunk number first_chunk_ + i
-    std::vector<T*> spare_;   // emptied, kept for reuse
+    // Under the engine lock, to the pool; without, freed.
+    void give_back(T* chunk) noexcept {
+        if (holding())
+            pool_->give_back(chunk);
+        else
+            pool_->free_unlocked(chunk);
+    }
+
+    BlockPool* pool_;
+    Ring<T*> chunks_;  // chunk i holds the positions of chunk number first_chunk_ + i
     uint64_t first_chunk_ = 0;
     Position begin_ = 0;
     Position end_ = 0;

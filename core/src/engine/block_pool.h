@@ -64,7 +64,10 @@ public:
     // most `most_kept` free blocks beyond its floor. A `swept` pool is used
     // under the engine lock only.
     explicit BlockPool(size_t size, size_t most_kept = no_limit, bool swept = false)
-        : size_(std::max(size, sizeof(Free))), floor_(floor_for(size_)), limit_(most_kept), swept_(swept) {}
+        : BlockPool(size, most_kept, swept, floor_for(std::max(size, sizeof(Free)))) {}
+    // As above, keeping `floor` blocks whatever the work.
+    BlockPool(size_t size, size_t most_kept, bool swept, size_t floor)
+        : size_(std::max(size, sizeof(Free))), floor_(floor), limit_(most_kept), swept_(swept) {}
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool() { release(); }

@@ -92,7 +92,7 @@ ReturnCode_t FactoryImpl::delete_participant(DomainParticipant*& participant) {
     // With the last participant gone, no thread of the engine is left, nor
     // any memory kept for samples to come.
     if (sweeper_thread.joinable()) sweeper_thread.join();
-    if (last) free_kept_samples();
+    if (last) free_kept_blocks();
     return RETCODE_OK;
 }
 

@@ -141,7 +141,6 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             }
             if (take) {
                 history_.hand_over(selection);
-                history_.trim();
                 room_was_freed();
             } else {
                 history_.mark_read(selection);
@@ -182,7 +181,6 @@ ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool t
             history_.copy_into(selection.front(), data);
             if (take) {
                 history_.remove(selection);
-                history_.trim();
                 room_was_freed();
             } else {
                 history_.mark_read(selection);

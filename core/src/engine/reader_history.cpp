@@ -31,7 +31,9 @@ ReaderHistory::ReaderHistory(const TypeDescriptor& type, const DataReaderQos& qo
       by_source_timestamp_(qos.destination_order.kind == BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS),
       refuses_nothing_(binds_nothing(keep_all_, limits_)),
       registry_(&registry),
-      pool_(&sample_pool(StoredSample::block_size(type.sample_size))) {}
+      pool_(&sample_pool(StoredSample::block_size(type.sample_size))),
+      queue_(entry_chunks()),
+      dropped_(entry_chunks()) {}
 
 void ReaderHistory::configure(const DataReaderQos& qos) noexcept {
     keep_all_ = qos.history.kind == KEEP_ALL_HISTORY_QOS;

@@ -107,6 +107,8 @@ public:
     // Up to `max` samples (LENGTH_UNLIMITED: all) in the masks, oldest first;
     // valid until the next select.
     const Selection& select(int32_t max, SampleStateMask samples, ViewStateMask views, InstanceStateMask instances);
+    // The pool of the chunks of every history's entries.
+    static BlockPool& entry_chunks() { return chunk_pool(Queue::chunk_bytes); }
     // Constant time: counts, not a scan.
     bool any(SampleStateMask samples, ViewStateMask views, InstanceStateMask instances) const;
     // The sample information of a selection, ranks included, written into
@@ -130,9 +132,6 @@ public:
     void remove(const Selection& selection) noexcept;
     // As remove, but the caller keeps the samples' references (lend).
     void hand_over(const Selection& selection) noexcept;
-    // What a take emptied goes back, but a chunk of entries for the next.
-    void trim() noexcept { queue_.trim(); }
-
     // Drops every sample and instance, so that a deleted reader holds no key.
     // Its references to the samples go with the history: a reader is
     // deleted under the engine lock but destroyed once it is released, and a

@@ -1,5 +1,6 @@
 #include "engine/stored_sample.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -11,10 +12,21 @@ namespace ZORVEX::engine {
 namespace {
 
 // Never destroyed, nor are the pools: a thread may still let go of a sample
-// while the process exits.
-std::vector<BlockPool*>& pools() {
-    static auto* all = new std::vector<BlockPool*>;
-    return *all;
+// while the process exits. Samples' pools, then chunks' pools.
+std::vector<BlockPool*>& pools(bool chunks) {
+    static auto* all = new std::vector<BlockPool*>[2];
+    return all[chunks ? 1 : 0];
+}
+
+template <class... Floor>
+BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) {
+    auto& all = pools(chunks);
+    for (BlockPool* pool : all)
+        if (pool->block_size() == block_size) return *pool;
+    all.reserve(all.size() + 1);
+    auto made = std::make_unique<BlockPool>(block_size, BlockPool::no_limit, true, floor...);
+    all.push_back(made.get());
+    return *made.release();
 }
 
 StoredSample* made_in(void* block, BlockPool& pool) noexcept {
@@ -47,26 +59,25 @@ void LetGo::flush() noexcept {
     count_ = 0;
 }
 
-BlockPool& sample_pool(size_t block_size) {
-    auto& all = pools();
-    for (BlockPool* pool : all)
-        if (pool->block_size() == block_size) return *pool;
-    all.reserve(all.size() + 1);
-    auto made = std::make_unique<BlockPool>(block_size, BlockPool::no_limit, true);
-    all.push_back(made.get());
-    return *made.release();
+BlockPool& sample_pool(size_t block_size) { return pool_of(false, block_size); }
+
+BlockPool& chunk_pool(size_t chunk_bytes) {
+    constexpr size_t kept_bytes = size_t(1) << 20;
+    return pool_of(true, chunk_bytes, std::max<size_t>(kept_bytes / chunk_bytes, 1));
 }
 
-void free_kept_samples() noexcept {
-    for (size_t i = 0;; ++i) {
-        BlockPool::Kept kept;
-        {
-            Guard g;
-            if (i >= pools().size()) return;
-            kept = pools()[i]->take_kept();
-            kept.keep_none();
+void free_kept_blocks() noexcept {
+    for (bool chunks : {false, true}) {
+        for (size_t i = 0;; ++i) {
+            BlockPool::Kept kept;
+            {
+                Guard g;
+                if (i >= pools(chunks).size()) break;
+                kept = pools(chunks)[i]->take_kept();
+                kept.keep_none();
+            }
+            kept.free_surplus();
         }
-        kept.free_surplus();
     }
 }
 

@@ -84,10 +84,13 @@ private:
 // made as the sizes are first asked for and never destroyed: a block knows
 // its pool, wherever its last reference goes.
 BlockPool& sample_pool(size_t block_size);
+// The same for the chunks of readers' entries (arrival_queue.h), of which a
+// pool keeps a megabyte's worth whatever the work.
+BlockPool& chunk_pool(size_t chunk_bytes);
 
 // Once the last participant is gone: every pool's kept blocks, taken out
 // under the engine lock and freed once it is released.
-void free_kept_samples() noexcept;
+void free_kept_blocks() noexcept;
 
 // A reference held for the length of an operation, or by a writer's history.
 class SampleRef {

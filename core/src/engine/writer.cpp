@@ -25,7 +25,8 @@ WriterImpl::WriterImpl(PublisherImpl& publisher, TopicImpl& topic, const DataWri
       registry_(publisher.participant_.domain_.registry(topic.name_)),
       qos_(qos),
       listener_{std::move(listener), mask},
-      pool_(sample_pool(StoredSample::block_size(topic.type_.sample_size))) {}
+      pool_(sample_pool(StoredSample::block_size(topic.type_.sample_size))),
+      entry_chunks_(ReaderHistory::entry_chunks()) {}
 
 ReturnCode_t WriterImpl::enable() { return enable_below(*this, publisher_); }
 
@@ -216,6 +217,7 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
         // writer holds a reference for the length of the write.
         SampleRef stored;
         pool_.note_time(timestamp.sec);
+        entry_chunks_.note_time(timestamp.sec);
         if (kind == Change::write) {
             try {
                 stored = SampleRef(StoredSample::take_made(pool_));

@@ -146,6 +146,7 @@ private:
     void deliver(const Change& change, Deferred& after) noexcept;
 
     BlockPool& pool_;  // of samples of the topic's type
+    BlockPool& entry_chunks_;  // of readers' entries, whose epochs the writes' times make too
     std::vector<ReaderImpl*> delivered_;  // the readers a delivery changed
     std::string key_;  // the key of the sample at hand, under the engine lock
 };
