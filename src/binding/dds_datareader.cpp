@@ -96,11 +96,8 @@ DDS_ReturnCode_t DDS_DataReader_return_loan(DDS_DataReader* reader, DDS_SampleSe
   SequenceData<ZORVEX::SampleInfo> infos;
   const std::vector<DDS_SampleInfo>& given = *info_seq;
   infos.reserve(static_cast<int>(given.size()));
-  for (size_t i = 0; i < given.size(); ++i) {
-    ZORVEX::SampleInfo info;
-    DDSTypeConvert::convert(given[i], info);
-    infos.push_back(info);
-  }
+  // Each element is made with the core's defaults and converted in place.
+  for (size_t i = 0; i < given.size(); ++i) DDSTypeConvert::convert(given[i], infos.push_back_default());
   std::vector<const void*> none;
   HeldAddresses data(data_values != nullptr ? static_cast<std::vector<const void*>&>(*data_values) : none);
   const ZORVEX::ReturnCode_t rc = core(reader)->return_loan(data, infos);

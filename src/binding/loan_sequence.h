@@ -36,11 +36,13 @@ class SequenceData : public SequenceBase {
     if (n < 0) return false;
     if (n > owned_count) {
       room_for(static_cast<size_t>(n));
-      cells.resize(static_cast<size_t>(n), nullptr);
       cell_buffer = cells.data();
+      // Room first, so that no cell made can leak; entries past the owned
+      // cells are left over, empty, from a growth that failed.
+      cells.resize(static_cast<size_t>(owned_count));
       auto& cache = quillmarc::CellCache<T>::here();
       while (owned_count < n) {
-        cells[static_cast<size_t>(owned_count)] = cache.make();
+        cells.push_back(cache.make());
         ++owned_count;
       }
     }
@@ -68,8 +70,9 @@ class SequenceData : public SequenceBase {
     if (n > 0) room_for(static_cast<size_t>(owned_count) + static_cast<size_t>(n));
   }
 
-  // A new last element copying `info` (information loans only).
-  void push_back(const ZORVEX::SampleInfo& info) {
+  // A new last element with its defaults, for the caller to fill
+  // (information loans only).
+  T& push_back_default() {
     static_assert(std::is_same<T, ZORVEX::SampleInfo>::value, "sample information loans only");
     // Entries past the owned cells are left over, empty, from a growth that
     // failed; the new cell takes the first of them.
@@ -77,10 +80,15 @@ class SequenceData : public SequenceBase {
     // Room first, so that the new cell cannot leak; doubled, so that
     // return_loan rebuilding a long loan one cell at a time stays linear.
     if (cells.size() == cells.capacity()) room_for(cells.empty() ? 8 : 2 * cells.size());
-    cells.push_back(quillmarc::CellCache<T>::here().make(info));
+    T* cell = quillmarc::CellCache<T>::here().make();
+    cells.push_back(cell);
     ++owned_count;
     ++current_length;
+    return *cell;
   }
+
+  // A new last element copying `info` (information loans only).
+  void push_back(const ZORVEX::SampleInfo& info) { push_back_default() = info; }
 
  private:
   // Room for n cell addresses; an array of the thread's first, when this

@@ -67,21 +67,29 @@ void Deferred::forget_conditions() noexcept {
 }
 
 void Deferred::run() {
+    if (releases_.empty() && calls_.empty() && queue_ == nullptr) {  // most reads and takes: a poke at most
+        drainer_.leave();
+        poke_waitsets();
+        return;
+    }
     forget_conditions();
     for (Release& r : releases_)
         if (r.gate != nullptr) r.gate->drain();
     drainer_.leave();
-    if (!changes_.empty()) {
-        const hub::Changes changes = changes_;
-        changes_ = hub::Changes();
-        hub::poke(changes);
-    }
+    poke_waitsets();
     settle();
     if (queue_ == this)
         make_calls();
     else
         queue_ = nullptr;  // its calls are the runner's now
     releases_.clear();
+}
+
+void Deferred::poke_waitsets() {
+    if (changes_.empty()) return;
+    const hub::Changes changes = changes_;
+    changes_ = hub::Changes();
+    hub::poke(changes);
 }
 
 // Runs the queue in order, the calls that callbacks queue meanwhile too.

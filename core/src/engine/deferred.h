@@ -173,6 +173,7 @@ private:
     // callback this thread is in, else its own.
     Deferred& queue();
     void forget_conditions() noexcept;
+    void poke_waitsets();
     // Gives back the room promised and not used.
     void settle() noexcept;
     void make_calls();

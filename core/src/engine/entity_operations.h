@@ -52,6 +52,7 @@ ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, Sta
                 return RETCODE_ILLEGAL_OPERATION;
             slot.install(std::move(held), mask, after);
         }
+        listeners_changed();
     }
     after.run();
     return RETCODE_OK;

@@ -55,6 +55,10 @@ HeldListener<L> hold(L* listener) {
     return hold(incoming);
 }
 
+// Under the engine lock: some entity's listener or mask changed, so what
+// was worked out from the listeners (calls_per_change) is worked out again.
+void listeners_changed() noexcept;
+
 template <class L>
 struct ListenerSlot {
     ListenerSlot(HeldListener<L>&& held, StatusMask m) noexcept

@@ -110,6 +110,11 @@ private:
     void accessed(Deferred& after);
 
     MatchedStrengths strengths_{matched_};
+
+public:
+    // calls_per_change(), as the listeners were at listener epoch calls_known_at_.
+    size_t calls_per_change_ = 0;
+    uint64_t calls_known_at_ = 0;
 };
 
 }  // namespace ZORVEX::engine

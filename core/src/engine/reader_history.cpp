@@ -44,8 +44,7 @@ void ReaderHistory::configure(const DataReaderQos& qos) noexcept {
     refuses_nothing_ = binds_nothing(keep_all_, limits_);
 }
 
-ReaderHistory::Instance* ReaderHistory::find(const std::string& key) const noexcept {
-    if (last_found_ != nullptr && last_found_->key == key) return last_found_;
+ReaderHistory::Instance* ReaderHistory::find_anew(const std::string& key) const noexcept {
     auto* entry = instances_.find(key);
     if (entry == nullptr) return nullptr;
     return last_found_ = &entry->second;
@@ -112,6 +111,7 @@ void ReaderHistory::prepare_writer_gone(const InstanceHandle_t& writer) {
 
 void ReaderHistory::drop_room() noexcept {
     entries_coming_ = 0;
+    ++room_round_;
     if (blocks_reserved_) {
         blocks_reserved_ = false;
         pool_->drop_reserved();
@@ -121,7 +121,6 @@ void ReaderHistory::drop_room() noexcept {
         Instances::Map().swap(fresh_);  // the buckets of a large operation go too
     else if (!fresh_.empty())
         fresh_.clear();
-    ++room_round_;
 }
 
 void ReaderHistory::add_room(bool invalid) {
@@ -314,7 +313,7 @@ void ReaderHistory::unlink(Position p) noexcept {
     const Entry& e = queue_[p];
     Instance& inst = *e.instance;
     if (e.valid) {
-        inst.valid_samples.erase(inst.valid_samples.find(p));
+        inst.valid_samples.erase_value(p);
         --valid_total_;
     } else {
         inst.invalid_sample = no_position;
@@ -342,7 +341,7 @@ const ReaderHistory::Selection& ReaderHistory::select(int32_t max, SampleStateMa
                                                       InstanceStateMask im) {
     selection_.clear();
     const size_t most = max == LENGTH_UNLIMITED ? queue_.size() : std::min(size_t(max), queue_.size());
-    selection_.reserve(most);
+    if (selection_.capacity() < most) selection_.reserve(most);
     for (Position p = queue_.begin(); p < queue_.end() && selection_.size() < most; ++p) {
         const Entry& e = queue_[p];
         if (!e.hole() && (e.state & sm) && (e.instance->view & vm) && (e.instance->state & im))

@@ -183,7 +183,11 @@ private:
     Position add_entry(Instance& inst, StoredSample* sample, bool valid, const Time_t& timestamp,
                        const InstanceHandle_t& writer) noexcept;
     // The instance of `key` held, or null.
-    Instance* find(const std::string& key) const noexcept;
+    Instance* find(const std::string& key) const noexcept {
+        if (last_found_ != nullptr && last_found_->key == key) return last_found_;
+        return find_anew(key);
+    }
+    Instance* find_anew(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
     // Why one more sample of `inst` (null: of a new instance) does not fit.
     SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;

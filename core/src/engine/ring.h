@@ -48,6 +48,16 @@ public:
         return size_;
     }
 
+    // Removes `value`, which is there, found from the front.
+    void erase_value(const T& value) noexcept {
+        if (size_ > 0 && at(0) == value) {
+            first_ = (first_ + 1) & (capacity_ - 1);
+            --size_;
+            return;
+        }
+        erase(find(value));
+    }
+
     void erase(size_t i) noexcept {
         if (i < size_ / 2) {
             for (; i > 0; --i) at(i) = at(i - 1);

@@ -111,9 +111,23 @@ void data_arrived(ReaderImpl* const* first, ReaderImpl* const* last, Deferred& a
     }
 }
 
+namespace {
+// Moved on by every change of a listener, under the engine lock; plain data,
+// so that exit destroys nothing a thread may still read.
+uint64_t& listener_epoch() noexcept {
+    static uint64_t epoch = 1;
+    return epoch;
+}
+}  // namespace
+
+void listeners_changed() noexcept { ++listener_epoch(); }
+
 size_t calls_per_change(ReaderImpl& r) {
+    if (r.calls_known_at_ == listener_epoch()) return r.calls_per_change_;
     const bool hears_data = heard_on_readers(r.subscriber_) || heard(r, DATA_AVAILABLE_STATUS);
-    return (heard(r, SAMPLE_REJECTED_STATUS) ? 1 : 0) + (hears_data ? 1 : 0);
+    r.calls_per_change_ = (heard(r, SAMPLE_REJECTED_STATUS) ? 1 : 0) + (hears_data ? 1 : 0);
+    r.calls_known_at_ = listener_epoch();
+    return r.calls_per_change_;
 }
 
 }  // namespace ZORVEX::engine

@@ -92,7 +92,8 @@ inline void data_arrived(std::initializer_list<ReaderImpl*> readers, Deferred& a
 }
 
 // The listener calls a change to the reader can queue (a rejection, new
-// data), to reserve before the change is made.
+// data), to reserve before the change is made. Each reader keeps the
+// answer until a listener changes anywhere (listeners_changed).
 size_t calls_per_change(ReaderImpl& reader);
 
 }  // namespace ZORVEX::engine
