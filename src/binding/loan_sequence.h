@@ -95,8 +95,9 @@ class SequenceData : public SequenceBase {
   // sequence has none, so that only a loan longer than the thread's last
   // allocates one.
   void room_for(size_t n) {
+    if (cells.capacity() >= n) return;
     if (cells.capacity() == 0) quillmarc::CellCache<T>::here().reuse_array(cells);
-    cells.reserve(n);
+    if (cells.capacity() < n) cells.reserve(n);
   }
 
   void release_cells() {
@@ -116,7 +117,7 @@ class HeldAddresses : public SequenceBase {
  public:
   explicit HeldAddresses(std::vector<const void*>& addresses) {
     if (!addresses.empty()) quillmarc::CellCache<void*>::here().reuse_array(cells);
-    cells.reserve(addresses.size());
+    if (cells.capacity() < addresses.size()) cells.reserve(addresses.size());
     for (const void*& address : addresses) cells.push_back(&address);
     owned_count = current_length = static_cast<int32_t>(cells.size());
     cell_buffer = cells.data();
