@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -45,6 +46,19 @@ int threads_in_process() {
   while (const dirent* e = readdir(dir))
     if (e->d_name[0] != '.') ++n;
   closedir(dir);
+  return n;
+}
+
+// The count once it has settled, looked at for up to 100 ms: a thread that
+// join saw end stays listed in /proc for a moment, until the kernel has
+// reaped it. The core's helper thread, were it left, sleeps a second at a
+// time, so it would still be counted.
+int threads_settled_to(int expected) {
+  int n = threads_in_process();
+  for (int i = 0; i < 100 && n != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = threads_in_process();
+  }
   return n;
 }
 
@@ -186,7 +200,7 @@ TEST(Dlopen, LoadUseDeleteUnloadCyclesLeaveNoThreadAndNoGrowth) {
       });
     for (std::thread& u : users) u.join();
     EXPECT_TRUE(delivered[0] && delivered[1]) << "cycle " << cycle;
-    EXPECT_EQ(threads_in_process(), threads_before) << "cycle " << cycle;
+    EXPECT_EQ(threads_settled_to(threads_before), threads_before) << "cycle " << cycle;
     ASSERT_EQ(dlclose(lib.handle), 0);
     if (cycle == 0) after_first = heap_in_use();
   }

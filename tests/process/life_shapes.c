@@ -143,6 +143,20 @@ static char state_of(pid_t tid) {
   return after_name != NULL && after_name[1] == ' ' ? after_name[2] : '?';
 }
 
+/* Whether the process has `expected` threads, looked at for up to 100 ms: a
+ * thread that pthread_join saw end stays listed in /proc for a moment, until
+ * the kernel has reaped it. The core's helper thread, were it left, sleeps a
+ * second at a time, so it would still be counted. */
+static int threads_settle_to(int expected) {
+  const struct timespec a_moment = {0, 1000000};
+  int i;
+  for (i = 0; i < 100; ++i) {
+    if (threads_in_process() == expected) return 1;
+    nanosleep(&a_moment, NULL);
+  }
+  return 0;
+}
+
 /* Returns once thread `tid` sleeps: in the shapes below, that is the wait
  * for a callback that the calling thread is running. */
 static void until_asleep(pid_t tid) {
@@ -176,7 +190,7 @@ static int burst(void) {
   pthread_create(&threads[1], NULL, burst_on_own_topic, "Second");
   pthread_join(threads[0], NULL);
   pthread_join(threads[1], NULL);
-  if (threads_in_process() != before) fail("a thread is left once every participant is deleted");
+  if (!threads_settle_to(before)) fail("a thread is left once every participant is deleted");
   return 0;
 }
 
