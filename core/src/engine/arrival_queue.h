@@ -50,6 +50,8 @@ public:
         std::swap(pool_, other.pool_);
         std::swap(chunks_, other.chunks_);
         std::swap(first_chunk_, other.first_chunk_);
+        forget_found();
+        other.forget_found();
         std::swap(begin_, other.begin_);
         std::swap(end_, other.end_);
         std::swap(live_, other.live_);
@@ -64,10 +66,9 @@ public:
     size_t size() const noexcept { return live_; }
     bool empty() const noexcept { return live_ == 0; }
 
-    T& operator[](Position p) noexcept { return chunks_[size_t((p >> chunk_bits) - first_chunk_)][p & (chunk_size - 1)]; }
-    const T& operator[](Position p) const noexcept {
-        return chunks_[size_t((p >> chunk_bits) - first_chunk_)][p & (chunk_size - 1)];
-    }
+    // Walks go entry by entry, so the chunk found last is tried first.
+    T& operator[](Position p) noexcept { return chunk_of(p)[p & (chunk_size - 1)]; }
+    const T& operator[](Position p) const noexcept { return chunk_of(p)[p & (chunk_size - 1)]; }
 
     // Calls f(entry) for each entry, oldest first.
     template <class F>
@@ -104,6 +105,7 @@ public:
             give_back(chunks_[chunks_.size() - 1]);
             chunks_.erase(chunks_.size() - 1);
         }
+        forget_found();
     }
 
     // Room for `n` entries past the newest.
@@ -141,6 +143,7 @@ public:
             give_back(chunks_.front());
             chunks_.erase(0);
             ++first_chunk_;
+            forget_found();
         }
     }
 
@@ -150,6 +153,7 @@ public:
             give_back(chunks_.front());
             chunks_.erase(0);
         }
+        forget_found();
         first_chunk_ = end_ >> chunk_bits;
         begin_ = end_;
         live_ = 0;
@@ -157,6 +161,17 @@ public:
 
 private:
     Position capacity_end() const noexcept { return Position(first_chunk_ + chunks_.size()) << chunk_bits; }
+
+    T* chunk_of(Position p) const noexcept {
+        const uint64_t number = p >> chunk_bits;
+        if (number != found_number_) {
+            found_ = chunks_[size_t(number - first_chunk_)];
+            found_number_ = number;
+        }
+        return found_;
+    }
+    // Once a chunk goes, its number may later name another.
+    void forget_found() noexcept { found_number_ = no_chunk; }
 
     // Under the engine lock, to the pool; without, freed.
     void give_back(T* chunk) noexcept {
@@ -167,8 +182,12 @@ private:
     }
 
     BlockPool* pool_;
+    static constexpr uint64_t no_chunk = ~uint64_t(0);
+
     Ring<T*> chunks_;  // chunk i holds the positions of chunk number first_chunk_ + i
     uint64_t first_chunk_ = 0;
+    mutable uint64_t found_number_ = no_chunk;  // the number of the chunk chunk_of() found last
+    mutable T* found_ = nullptr;
     Position begin_ = 0;
     Position end_ = 0;
     size_t live_ = 0;

@@ -309,7 +309,8 @@ void ReaderHistory::add_invalid(Instance& inst, const Time_t& timestamp, const I
     inst.invalid_sample = add_entry(inst, s, false, timestamp, writer);
 }
 
-void ReaderHistory::unlink(Position p) noexcept {
+// Inline: a take unlinks every sample it hands over.
+inline void ReaderHistory::unlink(Position p) noexcept {
     const Entry& e = queue_[p];
     Instance& inst = *e.instance;
     if (e.valid) {
