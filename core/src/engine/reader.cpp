@@ -55,8 +55,7 @@ void ReaderImpl::prepare_receive(const Change& change) {
 }
 
 bool ReaderImpl::holds_back(const Change& change) const noexcept {
-    return qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && !history_.refuses_nothing() &&
-           history_.refusal(change, strengths_) != NOT_REJECTED;
+    return qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && history_.refusal(change, strengths_) != NOT_REJECTED;
 }
 
 bool ReaderImpl::receive(const Change& change, Deferred& after) noexcept {

@@ -50,9 +50,13 @@ ReaderHistory::Instance* ReaderHistory::find_anew(const std::string& key) const 
     return last_found_ = &entry->second;
 }
 
+// The instance is looked up even where no limit binds: with many instances
+// that brings it into the cache while the writer looks up its own, and the
+// look-ups that follow find it at once.
 SampleRejectedStatusKind ReaderHistory::refusal(const Change& change, const Strengths& strengths) const noexcept {
-    if (change.kind != Change::write || refuses_nothing()) return NOT_REJECTED;
+    if (change.kind != Change::write) return NOT_REJECTED;
     const Instance* inst = find(change.key);
+    if (refuses_nothing()) return NOT_REJECTED;
     const SampleRejectedStatusKind reason = room_for(inst);
     // A new instance has no writer to lose to and no change to be older than.
     if (reason != NOT_REJECTED && inst != nullptr && !kept(*inst, change, strengths)) return NOT_REJECTED;
