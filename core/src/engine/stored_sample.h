@@ -5,9 +5,10 @@
 //
 // A block is the header below and then the sample's bytes. What a reader
 // tells of a sample (its source time, its writer, its states) is the
-// reader's own, in its entry, so that taking a sample touches none of it. Blocks come from
-// one pool per block size for the whole process (sample_pool), used under
-// the engine lock and watched by the engine's sweeper.
+// reader's own, in its entry, so that taking a sample touches none of the
+// block. Blocks come from one pool per block size for the whole process
+// (sample_pool), used under the engine lock and watched by the engine's
+// sweeper.
 //
 // References are counted under the engine lock, as plain numbers: a write
 // delivered to many readers counts one per reader with no atomic operation,
