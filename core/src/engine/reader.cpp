@@ -96,11 +96,13 @@ void ReaderImpl::retire(Deferred& after) noexcept {
 }
 
 // Reading resets the data statuses of the reader and its subscriber; of
-// their conditions, only the reader's read conditions may turn true.
-void ReaderImpl::accessed(Deferred& after) {
+// their conditions, only the reader's read conditions may turn true, which
+// the wait-sets are told once the engine lock is released. A read or take
+// queues nothing else: no listener call, no release.
+void ReaderImpl::accessed(hub::Changes& pokes) {
     changes_ &= ~DATA_AVAILABLE_STATUS;
     subscriber_.changes_ &= ~DATA_ON_READERS_STATUS;
-    after.poke(*this);
+    pokes.add(*this);
 }
 
 // Every lent value is a reference held by loans_: a take hands over the
@@ -111,7 +113,7 @@ void ReaderImpl::accessed(Deferred& after) {
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
-    Deferred after;
+    hub::Changes pokes;
     ReturnCode_t rc = RETCODE_OK;
     {
         Guard g;
@@ -120,18 +122,17 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
         const auto& selection = history_.select(max_samples, sm, vm, im);
         const int n = static_cast<int>(selection.size());
         if (n == 0) {
-            accessed(after);
+            accessed(pokes);
             data_values.length(0);
             sample_infos.length(0);
             rc = RETCODE_NO_DATA;
+        } else if (!grow(data_values, n) || !grow(sample_infos, n)) {
+            accessed(pokes);
+            return RETCODE_ERROR;
         } else {
-            if (!grow(data_values, n) || !grow(sample_infos, n)) {
-                accessed(after);
-                return RETCODE_ERROR;
-            }
             loans_.reserve(selection.size());
             if (!take) history_.reserve_copies(selection.size());
-            accessed(after);
+            accessed(pokes);
             history_.infos(selection,
                            [&](size_t i) -> SampleInfo& { return *static_cast<SampleInfo*>(sample_infos.cells[i]); });
             for (size_t i = 0; i < selection.size(); ++i) {
@@ -147,7 +148,7 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             }
         }
     }
-    after.run();
+    hub::poke(pokes);
     return rc;
 }
 
@@ -165,7 +166,7 @@ ReturnCode_t ReaderImpl::take(SequenceBase& data_values, SequenceBase& sample_in
 
 ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool take) {
     if (data == nullptr) return RETCODE_BAD_PARAMETER;
-    Deferred after;
+    hub::Changes pokes;
     ReturnCode_t rc = RETCODE_OK;
     {
         Guard g;
@@ -173,11 +174,11 @@ ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool t
         if (!enabled_) return RETCODE_NOT_ENABLED;
         const auto& selection = history_.select(1, NOT_READ_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE);
         if (selection.empty()) {
-            accessed(after);
+            accessed(pokes);
             rc = RETCODE_NO_DATA;
         } else {
             history_.infos(selection, [&](size_t) -> SampleInfo& { return sample_info; });
-            accessed(after);
+            accessed(pokes);
             history_.copy_into(selection.front(), data);
             if (take) {
                 history_.remove(selection);
@@ -187,7 +188,7 @@ ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool t
             }
         }
     }
-    after.run();
+    hub::poke(pokes);
     return rc;
 }
 

@@ -107,7 +107,7 @@ private:
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
                       bool take);
     ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take);
-    void accessed(Deferred& after);
+    void accessed(hub::Changes& pokes);
 
     MatchedStrengths strengths_{matched_};
 

@@ -75,6 +75,19 @@ bool heard_on_readers(SubscriberImpl& s) {
     return s.listener_.takes(DATA_ON_READERS_STATUS) || s.participant_.listener_.takes(DATA_ON_READERS_STATUS);
 }
 
+// Moved on by every change of a listener, under the engine lock; plain data,
+// so that exit destroys nothing a thread may still read.
+uint64_t& listener_epoch() noexcept {
+    static uint64_t epoch = 1;
+    return epoch;
+}
+
+// Whether no listener hears the reader's data or rejections, as
+// calls_per_change() last found with the listeners as they are.
+bool hears_nothing(const ReaderImpl& r) noexcept {
+    return r.calls_known_at_ == listener_epoch() && r.calls_per_change_ == 0;
+}
+
 // The readers of `s` among [first, last) have new data.
 void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after) {
     s.changes_ |= DATA_ON_READERS_STATUS;
@@ -85,7 +98,7 @@ void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* co
         if (&r.subscriber_ != &s) continue;
         r.changes_ |= DATA_AVAILABLE_STATUS;
         after.poke(r);
-        if (on_readers || !heard(r, DATA_AVAILABLE_STATUS)) continue;
+        if (on_readers || hears_nothing(r) || !heard(r, DATA_AVAILABLE_STATUS)) continue;
         auto heard = listener_for(r, DATA_AVAILABLE_STATUS);
         if (!heard) continue;
         call_about(r.shared_from_this(), std::move(heard), after,
@@ -110,15 +123,6 @@ void data_arrived(ReaderImpl* const* first, ReaderImpl* const* last, Deferred& a
         if (!seen) data_arrived_at(s, it, last, after);
     }
 }
-
-namespace {
-// Moved on by every change of a listener, under the engine lock; plain data,
-// so that exit destroys nothing a thread may still read.
-uint64_t& listener_epoch() noexcept {
-    static uint64_t epoch = 1;
-    return epoch;
-}
-}  // namespace
 
 void listeners_changed() noexcept { ++listener_epoch(); }
 
