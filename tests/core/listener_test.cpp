@@ -88,6 +88,27 @@ TEST_F(Listeners, StatusesTheEntityDoesNotTakeGoToItsParents) {
     EXPECT_EQ(sub_listener->data_available, 1);
 }
 
+// A listener installed, or a mask widened, once data has flowed hears the
+// next write, at whichever level it is: what a delivery makes room for is
+// worked out again after every change of a listener.
+TEST_F(Listeners, AListenerInstalledOnceDataFlowedHearsTheNextWrite) {
+    DataReader* r = reader();
+    DataWriter* w = writer();
+    ASSERT_EQ(write(w, 1, 1), RETCODE_OK);  // nobody hears it
+    auto* l = new TakingListener;
+    ASSERT_EQ(r->set_listener(l, DATA_AVAILABLE_STATUS), RETCODE_OK);
+    ASSERT_EQ(write(w, 1, 2), RETCODE_OK);
+    EXPECT_EQ(l->values, (std::vector<int32_t>{1, 2}));
+
+    auto* on_readers = new OnReaders;
+    ASSERT_EQ(subscriber->set_listener(on_readers, 0), RETCODE_OK);
+    ASSERT_EQ(write(w, 1, 3), RETCODE_OK);
+    EXPECT_EQ(on_readers->calls, 0);
+    ASSERT_EQ(subscriber->set_listener(on_readers, DATA_ON_READERS_STATUS), RETCODE_OK);  // the mask alone
+    ASSERT_EQ(write(w, 1, 4), RETCODE_OK);
+    EXPECT_EQ(on_readers->calls, 1);
+}
+
 TEST_F(Listeners, IncompatibleQosReachesTheReadersListener) {
     auto* l = new TakingListener;
     reader([](DataReaderQos& q) { q.reliability.kind = RELIABLE_RELIABILITY_QOS; }, l,
