@@ -25,7 +25,6 @@
 #include <utility>
 
 #include "engine/block_pool.h"
-#include "engine/lock.h"
 #include "engine/ring.h"
 
 namespace ZORVEX::engine {
@@ -37,7 +36,7 @@ class ArrivalQueue {
 public:
     using Position = uint64_t;
     static constexpr size_t chunk_bits = 10;
-    static constexpr size_t chunk_size = size_t(1) << chunk_bits;  // 32 KiB of 32-byte entries
+    static constexpr size_t chunk_size = size_t(1) << chunk_bits;
 
     static constexpr size_t chunk_bytes = sizeof(T) * chunk_size;
 
@@ -173,13 +172,7 @@ private:
     // Once a chunk goes, its number may later name another.
     void forget_found() noexcept { found_number_ = no_chunk; }
 
-    // Under the engine lock, to the pool; without, freed.
-    void give_back(T* chunk) noexcept {
-        if (holding())
-            pool_->give_back(chunk);
-        else
-            pool_->free_unlocked(chunk);
-    }
+    void give_back(T* chunk) noexcept { pool_->give_back_anywhere(chunk); }
 
     BlockPool* pool_;
     static constexpr uint64_t no_chunk = ~uint64_t(0);

@@ -128,6 +128,13 @@ public:
         ::operator delete(block);
         freed_unlocked_.fetch_add(1, std::memory_order_relaxed);
     }
+    // give_back() under the engine lock, free_unlocked() without it.
+    void give_back_anywhere(void* block) noexcept {
+        if (holding())
+            give_back(block);
+        else
+            free_unlocked(block);
+    }
 
     // The time of the operation under way, in whole seconds: a new second
     // starts a new epoch. A second that follows no work (or a time that goes
@@ -223,8 +230,6 @@ public:
         out_ = peak_ = last_peak_ = 0;
     }
 
-    // Frees a block taken from any pool.
-    static void free(void* block) noexcept { ::operator delete(block); }
 
     // The sweeper's list of the pools it watches, under the engine lock.
     struct Watch {
@@ -288,8 +293,7 @@ private:
         peak_ = out_;
     }
 
-    // A pool may go with the lock held (its reader deleted) or not (its
-    // reader destroyed).
+    // A pool may go with the engine lock held or not.
     void unwatch() noexcept {
         if (holding()) {
             sweeper::forget(*this);

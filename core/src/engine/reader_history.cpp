@@ -13,12 +13,6 @@ namespace ZORVEX::engine {
 namespace {
 bool limited(int32_t v) { return v != LENGTH_UNLIMITED; }
 
-// Whether the resource limits refuse no write (room_for never refuses): a
-// KEEP_LAST instance makes room for its newest sample itself.
-bool binds_nothing(bool keep_all, const ResourceLimitsQosPolicy& limits) {
-    return !limited(limits.max_instances) && !limited(limits.max_samples) &&
-           (!keep_all || !limited(limits.max_samples_per_instance));
-}
 
 }  // namespace
 
@@ -29,7 +23,6 @@ ReaderHistory::ReaderHistory(const TypeDescriptor& type, const DataReaderQos& qo
       limits_(qos.resource_limits),
       exclusive_(qos.ownership.kind == EXCLUSIVE_OWNERSHIP_QOS),
       by_source_timestamp_(qos.destination_order.kind == BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS),
-      refuses_nothing_(binds_nothing(keep_all_, limits_)),
       registry_(&registry),
       pool_(&sample_pool(StoredSample::block_size(type.sample_size))),
       queue_(entry_chunks()),
@@ -41,7 +34,13 @@ void ReaderHistory::configure(const DataReaderQos& qos) noexcept {
     limits_ = qos.resource_limits;
     exclusive_ = qos.ownership.kind == EXCLUSIVE_OWNERSHIP_QOS;
     by_source_timestamp_ = qos.destination_order.kind == BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
-    refuses_nothing_ = binds_nothing(keep_all_, limits_);
+}
+
+// room_for() never refuses: a KEEP_LAST instance makes room for its newest
+// sample itself.
+bool ReaderHistory::refuses_nothing() const noexcept {
+    return !limited(limits_.max_instances) && !limited(limits_.max_samples) &&
+           (!keep_all_ || !limited(limits_.max_samples_per_instance));
 }
 
 ReaderHistory::Instance* ReaderHistory::find_anew(const std::string& key) const noexcept {

@@ -81,7 +81,7 @@ public:
     // that takes no room. A reliable writer waits while this refuses.
     SampleRejectedStatusKind refusal(const Change& change, const Strengths& strengths) const noexcept;
     // Whether no write can be refused: no resource limit binds.
-    bool refuses_nothing() const noexcept { return refuses_nothing_; }
+    bool refuses_nothing() const noexcept;
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
@@ -228,7 +228,6 @@ private:
     ResourceLimitsQosPolicy limits_;
     bool exclusive_;
     bool by_source_timestamp_;
-    bool refuses_nothing_;
     InstanceRegistry* registry_;
     BlockPool* pool_;  // of samples of this type, for those the history makes itself
     Queue queue_;

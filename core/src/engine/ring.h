@@ -20,7 +20,7 @@ public:
     size_t size() const noexcept { return size_; }
     T& front() noexcept { return at(0); }
     T& operator[](size_t i) noexcept { return at(i); }
-    const T& operator[](size_t i) const noexcept { return values_[(first_ + i) & (capacity_ - 1)]; }
+    const T& operator[](size_t i) const noexcept { return at(i); }
 
     // Room for `n` values in all; grows by doubling at least.
     void reserve(size_t n) {
@@ -70,6 +70,7 @@ public:
 
 private:
     T& at(size_t i) noexcept { return values_[(first_ + i) & (capacity_ - 1)]; }
+    const T& at(size_t i) const noexcept { return values_[(first_ + i) & (capacity_ - 1)]; }
 
     std::unique_ptr<T[]> values_;
     size_t capacity_ = 0;

@@ -24,7 +24,6 @@
 #include <cstdint>
 
 #include "engine/block_pool.h"
-#include "engine/lock.h"
 
 namespace ZORVEX::engine {
 
@@ -120,12 +119,7 @@ public:
     StoredSample* get() const noexcept { return sample_; }
     StoredSample* operator->() const noexcept { return sample_; }
     void reset() noexcept {
-        if (sample_ != nullptr) {
-            if (holding())
-                sample_->release();
-            else
-                LetGo().add(sample_);
-        }
+        if (sample_ != nullptr) LetGo().add(sample_);
         sample_ = nullptr;
     }
 
