@@ -38,6 +38,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,7 +83,13 @@ class CellCache {
 #ifdef QUILLMARC_CELLS_POISONED
     ASAN_UNPOISON_MEMORY_REGION(cell, sizeof(T));
 #endif
-    return ::new (cell) T(args...);
+    // A record's defaults are its members' initializers: T() would zero the
+    // whole record first, a rep stos that costs more than the rest of the
+    // cell.
+    if constexpr (sizeof...(Args) == 0 && std::is_class<T>::value)
+      return ::new (cell) T;
+    else
+      return ::new (cell) T(args...);
   }
 
   // The cell is destroyed; its memory is kept while there is room and the

@@ -64,7 +64,8 @@ struct alignas(std::max_align_t) StoredSample {
 // freed once it is released (their pool counts them as back).
 class LetGo {
 public:
-    LetGo() = default;
+    // User-provided, so that LetGo() does not zero the slice first.
+    LetGo() noexcept {}
     LetGo(const LetGo&) = delete;
     LetGo& operator=(const LetGo&) = delete;
     ~LetGo() { flush(); }
