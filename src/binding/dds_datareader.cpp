@@ -37,11 +37,12 @@ void deliver(SequenceData<void*>& data, SequenceData<ZORVEX::SampleInfo>& infos,
   for (int i = 0; i < n; ++i)
     DDSTypeConvert::convert(static_cast<const ZORVEX::SampleInfo&>(infos[i]), out[static_cast<size_t>(i)]);
   if (data_values == nullptr) return;
-  // The caller's array is reused: a failed growth leaves it as it was, and
-  // nothing after the resize can throw.
+  // The caller's array, empty here (lend), is reused: a failed growth
+  // leaves it as it was, and nothing after the reserve can throw.
   std::vector<const void*>& values = *data_values;
-  values.resize(static_cast<size_t>(data.length()));
-  for (int i = 0; i < data.length(); ++i) values[static_cast<size_t>(i)] = data[i];
+  const int lent = data.length();
+  values.reserve(static_cast<size_t>(lent));
+  for (int i = 0; i < lent; ++i) values.push_back(data[i]);
 }
 
 ZORVEX::ReturnCode_t lend(ReadOrTake op, DDS_DataReader* reader, DDS_SampleSequence* data_values,

@@ -24,7 +24,7 @@
 #include "zorvex/zorvex.h"
 
 template <class T>
-class SequenceData : public SequenceBase {
+class SequenceData final : public SequenceBase {
  public:
   SequenceData() = default;
   ~SequenceData() override { release_cells(); }
@@ -34,18 +34,7 @@ class SequenceData : public SequenceBase {
   // false for a negative n; otherwise n elements become usable.
   bool length(int n) override {
     if (n < 0) return false;
-    if (n > owned_count) {
-      room_for(static_cast<size_t>(n));
-      cell_buffer = cells.data();
-      // Room first, so that no cell made can leak; entries past the owned
-      // cells are left over, empty, from a growth that failed.
-      cells.resize(static_cast<size_t>(owned_count));
-      auto& cache = quillmarc::CellCache<T>::here();
-      while (owned_count < n) {
-        cells.push_back(cache.make());
-        ++owned_count;
-      }
-    }
+    if (n > owned_count) grow(n);
     current_length = n;
     return true;
   }
@@ -76,11 +65,12 @@ class SequenceData : public SequenceBase {
     static_assert(std::is_same<T, ZORVEX::SampleInfo>::value, "sample information loans only");
     // Entries past the owned cells are left over, empty, from a growth that
     // failed; the new cell takes the first of them.
-    cells.resize(static_cast<size_t>(owned_count));
+    if (cells.size() != static_cast<size_t>(owned_count)) cells.resize(static_cast<size_t>(owned_count));
+    auto& cache = quillmarc::CellCache<T>::here();
     // Room first, so that the new cell cannot leak; doubled, so that
     // return_loan rebuilding a long loan one cell at a time stays linear.
-    if (cells.size() == cells.capacity()) room_for(cells.empty() ? 8 : 2 * cells.size());
-    T* cell = quillmarc::CellCache<T>::here().make();
+    if (cells.size() == cells.capacity()) room_for(cache, cells.empty() ? 8 : 2 * cells.size());
+    T* cell = cache.make();
     cells.push_back(cell);
     ++owned_count;
     ++current_length;
@@ -91,18 +81,35 @@ class SequenceData : public SequenceBase {
   void push_back(const ZORVEX::SampleInfo& info) { push_back_default() = info; }
 
  private:
+  // Cells up to n, made in the thread's cache, after room for their
+  // addresses; entries past the owned cells, left over, empty, from a
+  // growth that failed, go first.
+  void grow(int n) {
+    auto& cache = quillmarc::CellCache<T>::here();
+    room_for(cache, static_cast<size_t>(n));
+    cell_buffer = cells.data();
+    if (cells.size() != static_cast<size_t>(owned_count)) cells.resize(static_cast<size_t>(owned_count));
+    while (owned_count < n) {
+      cells.push_back(cache.make());
+      ++owned_count;
+    }
+  }
+
   // Room for n cell addresses; an array of the thread's first, when this
   // sequence has none, so that only a loan longer than the thread's last
   // allocates one.
-  void room_for(size_t n) {
+  void room_for(quillmarc::CellCache<T>& cache, size_t n) {
     if (cells.capacity() >= n) return;
-    if (cells.capacity() == 0) quillmarc::CellCache<T>::here().reuse_array(cells);
+    if (cells.capacity() == 0) cache.reuse_array(cells);
     if (cells.capacity() < n) cells.reserve(n);
   }
+  void room_for(size_t n) { room_for(quillmarc::CellCache<T>::here(), n); }
 
-  void release_cells() {
+  void release_cells() noexcept {
+    if (cells.capacity() == 0) return;  // never grown, or released
     auto& cache = quillmarc::CellCache<T>::here();
-    for (int32_t i = 0; i < owned_count; ++i) cache.release(static_cast<T*>(cells[static_cast<size_t>(i)]));
+    void* const* cell = cells.data();
+    for (int32_t i = 0; i < owned_count; ++i) cache.release(static_cast<T*>(cell[i]));
     cache.release_array(cells);
   }
 };
@@ -113,7 +120,7 @@ class SequenceData : public SequenceBase {
 // the caller's: it cannot grow, and unloan() only forgets them. The array
 // of their addresses is a data loan's, from and back to the thread's
 // CellCache<void*>.
-class HeldAddresses : public SequenceBase {
+class HeldAddresses final : public SequenceBase {
  public:
   explicit HeldAddresses(std::vector<const void*>& addresses) {
     if (!addresses.empty()) quillmarc::CellCache<void*>::here().reuse_array(cells);

@@ -39,10 +39,6 @@ namespace {
 struct Hub {
     std::mutex lock;
     std::vector<detail::WaitSetState*> waitsets;
-    // Threads inside wait(); a poke that sees none does nothing. A waiter
-    // counts itself before it evaluates, and a poke looks only after its
-    // change is made, so that evaluation sees a change whose poke saw zero.
-    std::atomic<int> waiters{0};
     // Moved by every poke while some thread waits: a waiter that finds it
     // moved during its evaluation evaluates again rather than sleep.
     std::atomic<unsigned long> epoch{0};
@@ -95,14 +91,14 @@ class Waiting {
 public:
     Waiting(Hub& h, detail::WaitSetState& ws) : h_(h), ws_(ws) {
         ws_.waiting = true;
-        ++h_.waiters;
+        ++hub::waiters;
     }
     ~Waiting() {
         if (ws_.asleep) {
             ws_.asleep = false;
             --h_.sleepers;
         }
-        --h_.waiters;
+        --hub::waiters;
         ws_.waiting = false;
     }
     Waiting(const Waiting&) = delete;
@@ -135,22 +131,14 @@ bool poked_soon(Hub& h, unsigned long seen, std::unique_lock<std::mutex>& guard)
 
 }  // namespace
 
-void hub::Changes::add(const void* key) noexcept {
-    if (all_ || std::find(keys_, keys_ + count_, key) != keys_ + count_) return;
-    if (count_ == max_keys)
-        all_ = true;
-    else
-        keys_[count_++] = key;
-}
-
 bool hub::Changes::touch(const void* key) const noexcept {
     return all_ || key == nullptr || std::find(keys_, keys_ + count_, key) != keys_ + count_;
 }
 
-void hub::poke(const Changes& changes) {
-    if (changes.empty()) return;
+std::atomic<int> hub::waiters{0};
+
+void hub::poke_waiters(const Changes& changes) {
     Hub& h = the_hub();
-    if (h.waiters.load() == 0) return;
     ++h.epoch;
     if (h.sleepers.load() == 0) return;
     constexpr int held = 4;  // signals given once unlocked; any more at once, under the lock

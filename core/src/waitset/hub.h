@@ -10,6 +10,9 @@
 #ifndef ZORVEX_SRC_WAITSET_HUB_H
 #define ZORVEX_SRC_WAITSET_HUB_H
 
+#include <algorithm>
+#include <atomic>
+
 #include "zorvex/conditions.h"
 #include "zorvex/entity.h"
 
@@ -23,7 +26,13 @@ class Changes {
 public:
     Changes() = default;
     explicit Changes(const void* key) noexcept { add(key); }
-    void add(const void* key) noexcept;
+    void add(const void* key) noexcept {
+        if (all_ || std::find(keys_, keys_ + count_, key) != keys_ + count_) return;
+        if (count_ == max_keys)
+            all_ = true;
+        else
+            keys_[count_++] = key;
+    }
     void add(const Entity& entity) noexcept { add(static_cast<const void*>(&entity)); }
     void add_all() noexcept { all_ = true; }
     bool empty() const noexcept { return !all_ && count_ == 0; }
@@ -37,8 +46,18 @@ private:
     bool all_ = false;
 };
 
-// Wake the wait-sets that sleep on a condition `changes` touches.
-void poke(const Changes& changes);
+// Threads inside a wait-set's wait(). A waiter counts itself before it
+// evaluates, and a poke looks only after its change is made, so that
+// evaluation sees a change whose poke saw zero. Here rather than in the hub
+// so that every read or take, which pokes, looks at it inline.
+extern std::atomic<int> waiters;
+void poke_waiters(const Changes& changes);
+
+// Wake the wait-sets that sleep on a condition `changes` touches; nothing
+// to do while no thread waits.
+inline void poke(const Changes& changes) {
+    if (!changes.empty() && waiters.load() != 0) poke_waiters(changes);
+}
 
 // Detach `condition` from every wait-set; called before a condition dies.
 void forget(const Condition* condition);
