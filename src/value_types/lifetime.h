@@ -8,7 +8,8 @@
 // it directly or is inlined. _create, _destroy and the strings' _copy are
 // therefore defined in translation units of their own
 // (value_types/lifetimes.cpp, maps/map_lifetimes.cpp) that only declare the
-// classes, so that their calls go through the PLT. The other making
+// classes, so that their calls go through the PLT; they are left out of
+// the link-time optimization too (src/CMakeLists.txt). The other making
 // functions build on _create and _destroy.
 #ifndef QUILLMARC_SRC_VALUE_TYPES_LIFETIME_H
 #define QUILLMARC_SRC_VALUE_TYPES_LIFETIME_H
