@@ -39,6 +39,7 @@ public:
     static constexpr size_t chunk_size = size_t(1) << chunk_bits;
 
     static constexpr size_t chunk_bytes = sizeof(T) * chunk_size;
+    static constexpr size_t prefetch_ahead = 4;  // entries
 
     // Chunks from `chunks`, a pool of blocks of chunk_bytes.
     explicit ArrivalQueue(BlockPool& chunks) noexcept : pool_(&chunks) {}
@@ -119,7 +120,13 @@ public:
     // Within the room reserved: a new entry, which fill(entry) writes in place.
     template <class Fill>
     Position push_back(Fill&& fill) noexcept {
-        fill(*::new (&(*this)[end_]) T);
+        T* const slot = &(*this)[end_];
+        fill(*::new (slot) T);
+        // A write to many readers adds to as many queues, more streams than
+        // the hardware's prefetcher follows: the slot a few entries on, in
+        // the same chunk, is asked for now, so that it is there by the next
+        // write rather than missed then.
+        if ((end_ & (chunk_size - 1)) + prefetch_ahead < chunk_size) __builtin_prefetch(slot + prefetch_ahead, 1);
         ++live_;
         return end_++;
     }
