@@ -17,6 +17,8 @@ class Ring {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    static constexpr size_t prefetch_ahead = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1;
+
     size_t size() const noexcept { return size_; }
     T& front() noexcept { return at(0); }
     T& operator[](size_t i) noexcept { return at(i); }
@@ -39,6 +41,10 @@ public:
         if (size_ == capacity_) reserve(size_ + 1);
         ++size_;
         at(size_ - 1) = value;
+        // Rings that grow side by side (an instance's samples in each of
+        // many readers) are more streams than the hardware follows: the
+        // next line's worth on is asked for now.
+        __builtin_prefetch(&at(size_ - 1 + prefetch_ahead), 1);
     }
 
     // The position of `value`, or size() when it is absent.
