@@ -184,7 +184,7 @@ private:
                        const InstanceHandle_t& writer) noexcept;
     // The instance of `key` held, or null.
     Instance* find(const std::string& key) const noexcept {
-        if (last_found_ != nullptr && last_found_->key == key) return last_found_;
+        if (last_found_ != nullptr && same_key(last_found_->key, key)) return last_found_;
         return find_anew(key);
     }
     Instance* find_anew(const std::string& key) const noexcept;
