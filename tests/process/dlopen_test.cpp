@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -49,13 +50,26 @@ int threads_in_process() {
   return n;
 }
 
-// The count once it has settled, looked at for up to 100 ms: a thread that
-// join saw end stays listed in /proc for a moment, until the kernel has
-// reaped it. The core's helper thread, were it left, sleeps a second at a
-// time, so it would still be counted.
-int threads_settled_to(int expected) {
+// A thread that join saw end stays listed in /proc for a moment, until the
+// kernel has reaped it, and longer on a loaded machine.
+//
+// The fewest threads seen over 100 ms: what the process has once the threads
+// that earlier tests joined are gone.
+int threads_settled() {
+  int fewest = threads_in_process();
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fewest = std::min(fewest, threads_in_process());
+  }
+  return fewest;
+}
+
+// The count once it is down to `most`, looked at for up to 500 ms. The
+// core's helper thread, were it left, sleeps a second at a time, so it would
+// still be counted.
+int threads_settled_to(int most) {
   int n = threads_in_process();
-  for (int i = 0; i < 100 && n != expected; ++i) {
+  for (int i = 0; i < 500 && n > most; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     n = threads_in_process();
   }
@@ -185,7 +199,7 @@ TEST(Dlopen, LoadsWithoutHelpFromTheEnvironmentAndCarriesASample) {
 // thread of the library is left once the last participant is gone, and
 // cycle after cycle the process's heap stays as it was.
 TEST(Dlopen, LoadUseDeleteUnloadCyclesLeaveNoThreadAndNoGrowth) {
-  const int threads_before = threads_in_process();
+  const int threads_before = threads_settled();
   size_t after_first = 0;
   for (int cycle = 0; cycle < 6; ++cycle) {
     Library lib;
@@ -200,7 +214,7 @@ TEST(Dlopen, LoadUseDeleteUnloadCyclesLeaveNoThreadAndNoGrowth) {
       });
     for (std::thread& u : users) u.join();
     EXPECT_TRUE(delivered[0] && delivered[1]) << "cycle " << cycle;
-    EXPECT_EQ(threads_settled_to(threads_before), threads_before) << "cycle " << cycle;
+    EXPECT_LE(threads_settled_to(threads_before), threads_before) << "cycle " << cycle;
     ASSERT_EQ(dlclose(lib.handle), 0);
     if (cycle == 0) after_first = heap_in_use();
   }

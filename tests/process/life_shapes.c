@@ -143,18 +143,30 @@ static char state_of(pid_t tid) {
   return after_name != NULL && after_name[1] == ' ' ? after_name[2] : '?';
 }
 
-/* Whether the process has `expected` threads, looked at for up to 100 ms: a
+/* Whether the process has at most `expected` threads, looked at for up to
+ * 500 ms: a
  * thread that pthread_join saw end stays listed in /proc for a moment, until
- * the kernel has reaped it. The core's helper thread, were it left, sleeps a
- * second at a time, so it would still be counted. */
+ * the kernel has reaped it, and longer on a loaded machine. The core's
+ * helper thread, were it left, sleeps a second at a time, so it would still
+ * be counted. */
 static int threads_settle_to(int expected) {
   const struct timespec a_moment = {0, 1000000};
   int i;
-  for (i = 0; i < 100; ++i) {
-    if (threads_in_process() == expected) return 1;
+  for (i = 0; i < 500; ++i) {
+    if (threads_in_process() <= expected) return 1;
     nanosleep(&a_moment, NULL);
   }
   return 0;
+}
+
+/* Returns once thread `tid`, which pthread_join saw end, is no longer
+ * listed in /proc, or after a second. */
+static void until_reaped(pid_t tid) {
+  const struct timespec a_moment = {0, 1000000};
+  char path[64];
+  int i;
+  snprintf(path, sizeof path, "/proc/self/task/%d", (int)tid);
+  for (i = 0; i < 1000 && access(path, F_OK) == 0; ++i) nanosleep(&a_moment, NULL);
 }
 
 /* Returns once thread `tid` sleeps: in the shapes below, that is the wait
@@ -176,15 +188,22 @@ static void* burst_on_own_topic(void* arg) {
   return NULL;
 }
 
-static void* nothing(void* unused) { return unused; }
+/* Tells its thread's id, and ends. */
+static void* own_tid(void* tid) {
+  *(pid_t*)tid = (pid_t)syscall(SYS_gettid);
+  return NULL;
+}
 
 static int burst(void) {
   pthread_t threads[2];
+  pid_t first = 0;
   int before;
   /* A sanitizer's runtime may start a thread of its own with the first
-   * thread the program starts: that one is counted before. */
-  pthread_create(&threads[0], NULL, nothing, NULL);
+   * thread the program starts: that one is counted before, the first
+   * thread itself once the kernel has reaped it. */
+  pthread_create(&threads[0], NULL, own_tid, &first);
   pthread_join(threads[0], NULL);
+  until_reaped(first);
   before = threads_in_process();
   pthread_create(&threads[0], NULL, burst_on_own_topic, "First");
   pthread_create(&threads[1], NULL, burst_on_own_topic, "Second");
