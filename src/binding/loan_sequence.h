@@ -63,9 +63,7 @@ class SequenceData final : public SequenceBase {
   // (information loans only).
   T& push_back_default() {
     static_assert(std::is_same<T, ZORVEX::SampleInfo>::value, "sample information loans only");
-    // Entries past the owned cells are left over, empty, from a growth that
-    // failed; the new cell takes the first of them.
-    if (cells.size() != static_cast<size_t>(owned_count)) cells.resize(static_cast<size_t>(owned_count));
+    drop_leftovers();
     auto& cache = quillmarc::CellCache<T>::here();
     // Room first, so that the new cell cannot leak; doubled, so that
     // return_loan rebuilding a long loan one cell at a time stays linear.
@@ -81,14 +79,19 @@ class SequenceData final : public SequenceBase {
   void push_back(const ZORVEX::SampleInfo& info) { push_back_default() = info; }
 
  private:
+  // Entries past the owned cells are left over, empty, from a growth that
+  // failed: the next cell takes the first of them.
+  void drop_leftovers() noexcept {
+    if (cells.size() != static_cast<size_t>(owned_count)) cells.resize(static_cast<size_t>(owned_count));
+  }
+
   // Cells up to n, made in the thread's cache, after room for their
-  // addresses; entries past the owned cells, left over, empty, from a
-  // growth that failed, go first.
+  // addresses.
   void grow(int n) {
     auto& cache = quillmarc::CellCache<T>::here();
     room_for(cache, static_cast<size_t>(n));
     cell_buffer = cells.data();
-    if (cells.size() != static_cast<size_t>(owned_count)) cells.resize(static_cast<size_t>(owned_count));
+    drop_leftovers();
     while (owned_count < n) {
       cells.push_back(cache.make());
       ++owned_count;
@@ -101,7 +104,7 @@ class SequenceData final : public SequenceBase {
   void room_for(quillmarc::CellCache<T>& cache, size_t n) {
     if (cells.capacity() >= n) return;
     if (cells.capacity() == 0) cache.reuse_array(cells);
-    if (cells.capacity() < n) cells.reserve(n);
+    if (cells.capacity() < n) cells.reserve(n);  // the test inline: reserve is a call
   }
   void room_for(size_t n) { room_for(quillmarc::CellCache<T>::here(), n); }
 
@@ -124,7 +127,7 @@ class HeldAddresses final : public SequenceBase {
  public:
   explicit HeldAddresses(std::vector<const void*>& addresses) {
     if (!addresses.empty()) quillmarc::CellCache<void*>::here().reuse_array(cells);
-    if (cells.capacity() < addresses.size()) cells.reserve(addresses.size());
+    if (cells.capacity() < addresses.size()) cells.reserve(addresses.size());  // the test inline: reserve is a call
     for (const void*& address : addresses) cells.push_back(&address);
     owned_count = current_length = static_cast<int32_t>(cells.size());
     cell_buffer = cells.data();

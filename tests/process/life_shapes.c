@@ -144,11 +144,10 @@ static char state_of(pid_t tid) {
 }
 
 /* Whether the process has at most `expected` threads, looked at for up to
- * 500 ms: a
- * thread that pthread_join saw end stays listed in /proc for a moment, until
- * the kernel has reaped it, and longer on a loaded machine. The core's
- * helper thread, were it left, sleeps a second at a time, so it would still
- * be counted. */
+ * 500 ms: a thread that pthread_join saw end stays listed in /proc for a
+ * moment, until the kernel has reaped it, and longer on a loaded machine.
+ * The core's helper thread, were it left, sleeps a second at a time, so it
+ * would still be counted. */
 static int threads_settle_to(int expected) {
   const struct timespec a_moment = {0, 1000000};
   int i;

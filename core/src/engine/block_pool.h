@@ -230,7 +230,6 @@ public:
         out_ = peak_ = last_peak_ = 0;
     }
 
-
     // The sweeper's list of the pools it watches, under the engine lock.
     struct Watch {
         bool watched = false;

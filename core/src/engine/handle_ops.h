@@ -1,6 +1,7 @@
-// Comparing and copying instance handles on hot paths. InstanceHandle_t's
-// own members go byte by byte, each byte behind a test of the length; these
-// do the same with whole-array operations.
+// Comparing and copying instance handles, and comparing instance keys, on
+// hot paths. InstanceHandle_t's own members go byte by byte, each byte
+// behind a test of the length; these do the same with whole-array
+// operations.
 #ifndef ZORVEX_SRC_ENGINE_HANDLE_OPS_H
 #define ZORVEX_SRC_ENGINE_HANDLE_OPS_H
 

@@ -12,8 +12,6 @@ namespace ZORVEX::engine {
 
 namespace {
 bool limited(int32_t v) { return v != LENGTH_UNLIMITED; }
-
-
 }  // namespace
 
 ReaderHistory::ReaderHistory(const TypeDescriptor& type, const DataReaderQos& qos, InstanceRegistry& registry)
