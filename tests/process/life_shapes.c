@@ -143,16 +143,16 @@ static char state_of(pid_t tid) {
   return after_name != NULL && after_name[1] == ' ' ? after_name[2] : '?';
 }
 
-/* Whether the process has at most `expected` threads, looked at for up to
+/* Whether the process has at most `most` threads, looked at for up to
  * 500 ms: a thread that pthread_join saw end stays listed in /proc for a
  * moment, until the kernel has reaped it, and longer on a loaded machine.
  * The core's helper thread, were it left, sleeps a second at a time, so it
  * would still be counted. */
-static int threads_settle_to(int expected) {
+static int threads_settle_to(int most) {
   const struct timespec a_moment = {0, 1000000};
   int i;
   for (i = 0; i < 500; ++i) {
-    if (threads_in_process() <= expected) return 1;
+    if (threads_in_process() <= most) return 1;
     nanosleep(&a_moment, NULL);
   }
   return 0;
