@@ -50,6 +50,13 @@
  * the delete_contained_entities of participants, publishers and
  * subscribers; a call made outside every callback is never refused.
  *
+ * No event is lost to a listener change: one raised before a set_listener
+ * whose callback had not yet been called when the record was replaced goes
+ * to the listener installed then, and with none to hear it the status
+ * stays set, for a status condition or a status getter to find. An event
+ * tells of one change at most once: a status read or a callback made for it
+ * resets it.
+ *
  * listener_data is the application's own, and no callback receives it: a
  * callback is given the entity alone. It reaches its data by asking that
  * entity for the record installed on it:

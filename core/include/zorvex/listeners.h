@@ -21,7 +21,10 @@
 // RETCODE_ILLEGAL_OPERATION and changes nothing instead (a listener handed
 // in is deleted, as on any failure). A status goes to the first listener, entity then parent then
 // participant, whose mask holds its bit; DATA_ON_READERS, when a subscriber or
-// participant listener takes it, is raised instead of DATA_AVAILABLE.
+// participant listener takes it, is raised instead of DATA_AVAILABLE. A
+// status raised before a set_listener, whose call was not yet made when the
+// listener was replaced, goes to the listener taking it then, or stays in
+// the status for a condition or a getter.
 #ifndef ZORVEX_LISTENERS_H
 #define ZORVEX_LISTENERS_H
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/inline_vector.h"
+
 #include "engine/lock.h"
 #include "engine/participant.h"
 #include "engine/publisher.h"
@@ -88,6 +90,55 @@ bool hears_nothing(const ReaderImpl& r) noexcept {
     return r.calls_known_at_ == listener_epoch() && r.calls_per_change_ == 0;
 }
 
+void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after);
+
+// The data of a reader whose on_data_available was missed (its listener
+// replaced first) is raised again, unless it has been read since.
+void tell_data_again(ReaderImpl& r) {
+    Deferred after;
+    {
+        Guard g;
+        if (r.deleted_ || !r.history_.any(NOT_READ_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE)) return;
+        try {
+            after.reserve(calls_per_change(r), 0);
+            ReaderImpl* const reader = &r;
+            data_arrived_at(r.subscriber_, &reader, &reader + 1, after);
+        } catch (const std::bad_alloc&) {
+            r.changes_ |= DATA_AVAILABLE_STATUS;
+            r.subscriber_.changes_ |= DATA_ON_READERS_STATUS;
+            after.poke(r);
+            after.poke(r.subscriber_);
+        }
+    }
+    after.run();
+}
+
+// The same for a subscriber's missed on_data_on_readers: its readers with
+// data nobody has been told of or read.
+void tell_readers_again(SubscriberImpl& s) {
+    Deferred after;
+    {
+        Guard g;
+        if (s.deleted_) return;
+        try {
+            InlineVector<ReaderImpl*, 8> fresh;
+            size_t calls = 1;
+            for (auto& r : s.readers_) {
+                if (!(r->changes_ & DATA_AVAILABLE_STATUS)) continue;
+                fresh.emplace_back(r.get());
+                calls += calls_per_change(*r);
+            }
+            if (fresh.empty()) return;
+            after.reserve(calls, 0);
+            data_arrived_at(s, fresh.begin(), fresh.end(), after);
+        } catch (const std::bad_alloc&) {
+            s.changes_ |= DATA_ON_READERS_STATUS;
+            after.poke(s);
+        }
+    }
+    after.run();
+}
+
 // The readers of `s` among [first, last) have new data.
 void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after) {
     s.changes_ |= DATA_ON_READERS_STATUS;
@@ -99,15 +150,12 @@ void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* co
         r.changes_ |= DATA_AVAILABLE_STATUS;
         after.poke(r);
         if (on_readers || hears_nothing(r) || !heard(r, DATA_AVAILABLE_STATUS)) continue;
-        auto heard = listener_for(r, DATA_AVAILABLE_STATUS);
-        if (!heard) continue;
-        call_about(r.shared_from_this(), std::move(heard), after,
-                   [](DataReaderListener& l, ReaderImpl* reader) { l.on_data_available(reader); });
-        r.changes_ &= ~DATA_AVAILABLE_STATUS;
+        if (auto heard = listener_for(r, DATA_AVAILABLE_STATUS)) tell_data_available(r, std::move(heard), after);
     }
     if (on_readers) {
         call_about(s.shared_from_this(), on_readers_listener(s), after,
-                   [](SubscriberListener& l, SubscriberImpl* subscriber) { l.on_data_on_readers(subscriber); });
+                   [](SubscriberListener& l, SubscriberImpl* subscriber) { l.on_data_on_readers(subscriber); },
+                   [](SubscriberImpl& subscriber, auto&) { tell_readers_again(subscriber); });
         s.changes_ &= ~DATA_ON_READERS_STATUS;
     }
 }
@@ -122,6 +170,14 @@ void data_arrived(ReaderImpl* const* first, ReaderImpl* const* last, Deferred& a
         const bool seen = std::any_of(first, it, [&](ReaderImpl* r) { return &r->subscriber_ == &s; });
         if (!seen) data_arrived_at(s, it, last, after);
     }
+}
+
+void tell_data_available(ReaderImpl& r, HeldListener<DataReaderListener> heard, Deferred& after) {
+    call_about(r.shared_from_this(), std::move(heard), after,
+               [](DataReaderListener& l, ReaderImpl* reader) { l.on_data_available(reader); },
+               [](ReaderImpl& reader, auto&) { tell_data_again(reader); });
+    r.changes_ &= ~DATA_AVAILABLE_STATUS;
+    r.subscriber_.changes_ &= ~DATA_ON_READERS_STATUS;
 }
 
 void listeners_changed() noexcept { ++listener_epoch(); }

@@ -110,9 +110,7 @@ ReturnCode_t SubscriberImpl::notify_datareaders() {
         after.reserve(readers_.size(), 0);
         for (auto& r : readers_) {
             if (!(r->changes_ & DATA_AVAILABLE_STATUS) || !r->listener_.takes(DATA_AVAILABLE_STATUS)) continue;
-            r->changes_ &= ~DATA_AVAILABLE_STATUS;
-            call_about(r, r->listener_.held(), after,
-                       [](DataReaderListener& l, ReaderImpl* reader) { l.on_data_available(reader); });
+            tell_data_available(*r, r->listener_.held(), after);
         }
     }
     after.run();
