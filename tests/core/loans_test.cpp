@@ -76,6 +76,25 @@ TEST_F(Loans, OnlyTheReadersOwnLoansComeBack) {
     EXPECT_EQ(r->return_loan(empty, mine_info), RETCODE_OK);
 }
 
+// Two readers that took the same sample each hold a loan of it, however the
+// engine stores it; neither reader takes back the other's loan.
+TEST_F(Loans, ALoanOfASampleTwoReadersTookGoesBackOnlyToTheReaderThatLentIt) {
+    DataReader* other = reader();
+    ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
+    LoanSequence<void*> mine, theirs;
+    LoanSequence<SampleInfo> mine_info, their_info;
+    ASSERT_EQ(take_one(mine, mine_info), RETCODE_OK);
+    ASSERT_EQ(other->take(theirs, their_info, 1, ANY_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE), RETCODE_OK);
+    EXPECT_EQ(other->return_loan(mine, mine_info), RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(r->return_loan(theirs, their_info), RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(value_at(mine, 0), 1);
+    EXPECT_EQ(value_at(theirs, 0), 1);
+    EXPECT_EQ(other->return_loan(theirs, their_info), RETCODE_OK);
+    EXPECT_EQ(r->return_loan(mine, mine_info), RETCODE_OK);
+    EXPECT_EQ(subscriber->delete_datareader(other), RETCODE_OK);
+    EXPECT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
+}
+
 TEST_F(Loans, AReaderWithLoansOutIsNotDeleted) {
     ASSERT_EQ(write(w, 1, 1), RETCODE_OK);
     LoanSequence<void*> data;

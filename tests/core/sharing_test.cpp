@@ -62,16 +62,25 @@ TEST_F(Sharing, ATakenSampleStaysIntactForTheOtherReadersAndGoesBackOnceAfterThe
     Loan taken_first(first);
     ASSERT_EQ(taken_first.size(), 2);
     EXPECT_EQ(taken_first.holders(0), 3u);
+    const void* stored = taken_first.address(0);
+    // A loan is known by its address: while the first is out, the second
+    // reader's take lends copies of its own.
     Loan taken_second(second);
     ASSERT_EQ(taken_second.size(), 2);
-    EXPECT_EQ(taken_second.address(0), taken_first.address(0));  // the same bytes, lent twice
+    EXPECT_NE(taken_second.address(0), stored);
+    EXPECT_EQ(taken_second.holders(0), 1u);
+    EXPECT_EQ(taken_first.holders(0), 2u);  // the first loan and the third reader's history
+    EXPECT_EQ(samples_out(), before + 4);
     taken_first.release();
-    EXPECT_EQ(taken_second[0].value, 10);  // intact (ASan: never given back meanwhile)
-    EXPECT_EQ(taken_second[1].value, 20);
-    EXPECT_EQ(taken_second.holders(1), 2u);  // the loan and the third reader's history
     taken_second.release();
     EXPECT_EQ(samples_out(), before + 2);
-    EXPECT_EQ(values_of(drain(third)), (std::vector<int32_t>{10, 20}));
+    Loan taken_third(third);  // once the loan is back, the stored bytes are lent again
+    ASSERT_EQ(taken_third.size(), 2);
+    EXPECT_EQ(taken_third.address(0), stored);
+    EXPECT_EQ(taken_third[0].value, 10);  // intact (ASan: never given back meanwhile)
+    EXPECT_EQ(taken_third[1].value, 20);
+    EXPECT_EQ(taken_third.holders(1), 1u);
+    taken_third.release();
     EXPECT_EQ(samples_out(), before);
 }
 
@@ -174,13 +183,15 @@ TEST_F(Sharing, ALateReaderSharesTheWritersDurableSamples) {
     EXPECT_EQ(samples_out(), before + 3);  // the writer keeps two, the reader three
     Loan taken_early(early);
     ASSERT_EQ(taken_early.size(), 3);
+    const void* kept = taken_early.address(1);
+    EXPECT_EQ(StoredSample::of(kept)->refs, 2u);  // the writer's history and the loan
+    taken_early.release();
     DataReader* late = reader(durable);
     Loan taken_late(late);
     ASSERT_EQ(taken_late.size(), 2);
-    EXPECT_EQ(taken_late.address(0), taken_early.address(1));
-    EXPECT_EQ(taken_late.holders(0), 3u);  // the writer's history and both loans
+    EXPECT_EQ(taken_late.address(0), kept);
+    EXPECT_EQ(taken_late.holders(0), 2u);  // the writer's history and the late loan
     EXPECT_EQ(taken_late[1].value, 2);
-    taken_early.release();
     taken_late.release();
     EXPECT_EQ(samples_out(), before + 2);
     ASSERT_EQ(publisher->delete_datawriter(w), RETCODE_OK);

@@ -1,6 +1,8 @@
 // The values a reader has lent, by address: each is a stored sample's bytes,
 // whose reference the table holds until the loan comes back (or lets go of,
-// should the reader go with loans still out). One flat table of addresses, open addressing with
+// should the reader go with loans still out). An address is on loan to one
+// reader at a time (StoredSample::lent), so a table never accepts another
+// reader's loan. One flat table of addresses, open addressing with
 // linear probing: lending and returning allocate nothing once it has grown.
 #ifndef ZORVEX_SRC_ENGINE_LOAN_TABLE_H
 #define ZORVEX_SRC_ENGINE_LOAN_TABLE_H

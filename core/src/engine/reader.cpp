@@ -110,6 +110,11 @@ void ReaderImpl::accessed(hub::Changes& pokes) {
 // keep it), a read lends a copy of its own, so the history may change or
 // drop its samples while the loan is out. Nothing is committed until the
 // loans have grown and the room for the values is made.
+//
+// A loan is known by its address, so that each reader takes back only its
+// own: a take lends a sample's stored bytes unless another reader's loan of
+// them is out, and a copy of its own then. The history's reference to the
+// sample goes at once, never the last one: the other loan holds one.
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
@@ -131,12 +136,25 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             return RETCODE_ERROR;
         } else {
             loans_.reserve(selection.size());
-            if (!take) history_.reserve_copies(selection.size());
+            const auto lend_taken = [&](auto p) -> const void* {
+                StoredSample* const shared = StoredSample::of(history_.lend(p));
+                if (!shared->lent) {
+                    shared->lent = true;
+                    return shared->data();
+                }
+                const void* copy = history_.lend_copy(p);
+                shared->release();
+                return copy;
+            };
+            size_t copies = take ? 0 : selection.size();
+            for (size_t i = 0; take && i < selection.size(); ++i)
+                copies += StoredSample::of(history_.lend(selection[i]))->lent ? 1 : 0;
+            if (copies > 0) history_.reserve_copies(copies);
             accessed(pokes);
             history_.infos(selection,
                            [&](size_t i) -> SampleInfo& { return *static_cast<SampleInfo*>(sample_infos.cells[i]); });
             for (size_t i = 0; i < selection.size(); ++i) {
-                const void* value = take ? history_.lend(selection[i]) : history_.lend_copy(selection[i]);
+                const void* value = take ? lend_taken(selection[i]) : history_.lend_copy(selection[i]);
                 loans_.add(value);
                 *static_cast<const void**>(data_values.cells[i]) = value;
             }
@@ -217,7 +235,7 @@ ReturnCode_t ReaderImpl::return_loan(SequenceBase& data_values, SequenceBase& sa
             return RETCODE_PRECONDITION_NOT_MET;
         }
     }
-    for (int i = 0; i < n; ++i) ReaderHistory::give_back(value(i));
+    for (int i = 0; i < n; ++i) StoredSample::of(value(i))->loan_returned();
     loans_.trim();
     return RETCODE_OK;
 }

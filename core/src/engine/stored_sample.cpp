@@ -32,6 +32,7 @@ BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) {
 StoredSample* made_in(void* block, BlockPool& pool) noexcept {
     auto* s = ::new (block) StoredSample;
     s->refs = 1;
+    s->lent = false;
     s->pool = &pool;
     return s;
 }

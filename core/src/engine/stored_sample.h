@@ -29,6 +29,10 @@ namespace ZORVEX::engine {
 
 struct alignas(std::max_align_t) StoredSample {
     uint32_t refs;
+    // Whether a take has lent these bytes, until that loan comes back. A
+    // loan is known by its address alone, so the bytes are lent to one
+    // reader at a time; another reader's take meanwhile lends a copy.
+    bool lent;
     BlockPool* pool;  // the block's, which outlives it
 
     // A block of `pool` made into a sample with one reference, its bytes
@@ -56,6 +60,11 @@ struct alignas(std::max_align_t) StoredSample {
     // reference.
     void release() noexcept {
         if (--refs == 0) pool->give_back(this);
+    }
+    // Under the engine lock: a loan of these bytes, or of a copy, is back.
+    void loan_returned() noexcept {
+        lent = false;
+        release();
     }
 };
 
