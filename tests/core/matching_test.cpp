@@ -94,37 +94,92 @@ INSTANTIATE_TEST_SUITE_P(
                         [](DataReaderQos& q) { q.deadline.period = {1, 0}; }, DEADLINE_QOS_POLICY_ID}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Partition names may hold fnmatch wildcards on either side; a name with
+// wildcards meets the plain names it matches, and two names that both hold
+// wildcards never meet, not even when they are the same text.
 struct Partitions {
+    const char* name;
     std::vector<std::string> publisher, subscriber;
     bool meet;
 };
 
-class PartitionMatching : public Engine, public ::testing::WithParamInterface<Partitions> {};
+// Whether a writer and a reader are matched, as both sides' statuses say,
+// and the values of the samples that reach the reader.
+struct Meeting {
+    int32_t writer_count, reader_count;
+    std::vector<int32_t> arrived;
+};
 
-TEST_P(PartitionMatching, DecidesTheMatchWithoutAnIncompatibility) {
-    PublisherQos pq;
-    pq.partition.name = GetParam().publisher;
-    ASSERT_EQ(publisher->set_qos(pq), RETCODE_OK);
-    SubscriberQos sq;
-    sq.partition.name = GetParam().subscriber;
-    ASSERT_EQ(subscriber->set_qos(sq), RETCODE_OK);
+class PartitionMatching : public Engine {
+protected:
+    Meeting meeting(DataWriter* w, DataReader* r, int32_t value) {
+        PublicationMatchedStatus pub;
+        EXPECT_EQ(w->get_publication_matched_status(pub), RETCODE_OK);
+        SubscriptionMatchedStatus sub;
+        EXPECT_EQ(r->get_subscription_matched_status(sub), RETCODE_OK);
+        EXPECT_EQ(write(w, 1, value), RETCODE_OK);
+        Meeting m{pub.current_count, sub.current_count, {}};
+        // An unmatch may leave the instance's state change (no data) behind.
+        for (const Received& got : drain(r))
+            if (got.info.valid_data) m.arrived.push_back(got.data.value);
+        return m;
+    }
+    static Meeting met(bool meet, int32_t value) {
+        return meet ? Meeting{1, 1, {value}} : Meeting{0, 0, {}};
+    }
+    void set_partitions(const std::vector<std::string>& pub, const std::vector<std::string>& sub) {
+        PublisherQos pq;
+        pq.partition.name = pub;
+        ASSERT_EQ(publisher->set_qos(pq), RETCODE_OK);
+        SubscriberQos sq;
+        sq.partition.name = sub;
+        ASSERT_EQ(subscriber->set_qos(sq), RETCODE_OK);
+    }
+};
+
+bool operator==(const Meeting& a, const Meeting& b) {
+    return a.writer_count == b.writer_count && a.reader_count == b.reader_count && a.arrived == b.arrived;
+}
+void PrintTo(const Meeting& m, std::ostream* os) {
+    *os << "{writer matched " << m.writer_count << ", reader matched " << m.reader_count << ", "
+        << m.arrived.size() << " sample(s) arrived}";
+}
+
+void PrintTo(const Partitions& p, std::ostream* os) { *os << p.name; }
+
+class PartitionNames : public PartitionMatching, public ::testing::WithParamInterface<Partitions> {};
+
+TEST_P(PartitionNames, DecideTheMatchWithoutAnIncompatibility) {
+    set_partitions(GetParam().publisher, GetParam().subscriber);
     DataWriter* w = writer();
-    reader();
-    PublicationMatchedStatus matched;
-    w->get_publication_matched_status(matched);
-    EXPECT_EQ(matched.current_count, GetParam().meet ? 1 : 0);
+    DataReader* r = reader();
+    EXPECT_EQ(meeting(w, r, 10), met(GetParam().meet, 10));
     OfferedIncompatibleQosStatus offered;
     w->get_offered_incompatible_qos_status(offered);
     EXPECT_EQ(offered.total_count, 0);
+    RequestedIncompatibleQosStatus requested;
+    r->get_requested_incompatible_qos_status(requested);
+    EXPECT_EQ(requested.total_count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PartitionMatching,
-                         ::testing::Values(Partitions{{"A"}, {"A"}, true}, Partitions{{"A"}, {"B"}, false},
-                                           Partitions{{"A*"}, {"AB"}, true}, Partitions{{}, {""}, true},
-                                           Partitions{{}, {"A"}, false}, Partitions{{"A*"}, {"A*"}, true},
-                                           Partitions{{"A*"}, {"?B"}, false},
-                                           Partitions{{"X", "Y"}, {"Z", "Y"}, true}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, PartitionNames,
+    ::testing::Values(Partitions{"same_name", {"A"}, {"A"}, true}, Partitions{"other_names", {"A"}, {"B"}, false},
+                      Partitions{"writer_wildcard_matches", {"A*"}, {"AB"}, true},
+                      Partitions{"reader_wildcard_matches", {"AB"}, {"A?"}, true},
+                      Partitions{"bracket_wildcard_matches", {"[AB]x"}, {"Bx"}, true},
+                      Partitions{"wildcard_matches_not", {"A*"}, {"BA"}, false},
+                      Partitions{"no_names_is_the_empty_name", {}, {""}, true},
+                      Partitions{"no_names_against_a_name", {}, {"A"}, false},
+                      Partitions{"same_star_wildcard", {"A*"}, {"A*"}, false},
+                      Partitions{"same_question_wildcard", {"A?"}, {"A?"}, false},
+                      Partitions{"same_bracket_wildcard", {"[AB]"}, {"[AB]"}, false},
+                      Partitions{"wildcards_that_could_match_alike", {"A*"}, {"?B"}, false},
+                      Partitions{"one_shared_name_in_lists", {"X", "Y"}, {"Z", "Y"}, true},
+                      Partitions{"shared_wildcard_in_lists", {"X*", "C"}, {"X*", "D"}, false},
+                      Partitions{"wildcard_meets_a_plain_name_of_the_other_list", {"X*", "C"}, {"X*", "XD"},
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Matching, ChangingPartitionsUnmatchesAndRematches) {
     DataWriter* w = writer();
@@ -142,6 +197,59 @@ TEST_F(Matching, ChangingPartitionsUnmatchesAndRematches) {
     EXPECT_EQ(matched.current_count, 1);
     EXPECT_EQ(matched.total_count, 2);
 }
+
+// A set_qos that moves a publisher or a subscriber to or from a name with
+// wildcards, with a writer and a reader in place.
+struct PartitionMove {
+    const char* name;
+    std::vector<std::string> publisher, subscriber;
+    bool publisher_moves;
+    std::vector<std::string> to;
+    bool meet_before, meet_after;
+};
+
+void PrintTo(const PartitionMove& m, std::ostream* os) { *os << m.name; }
+
+class PartitionMoves : public PartitionMatching, public ::testing::WithParamInterface<PartitionMove> {};
+
+TEST_P(PartitionMoves, MatchOrUnmatchBothSides) {
+    const PartitionMove& move = GetParam();
+    set_partitions(move.publisher, move.subscriber);
+    DataWriter* w = writer();
+    DataReader* r = reader();
+    ASSERT_EQ(meeting(w, r, 1), met(move.meet_before, 1));
+
+    if (move.publisher_moves) {
+        PublisherQos pq;
+        pq.partition.name = move.to;
+        ASSERT_EQ(publisher->set_qos(pq), RETCODE_OK);
+    } else {
+        SubscriberQos sq;
+        sq.partition.name = move.to;
+        ASSERT_EQ(subscriber->set_qos(sq), RETCODE_OK);
+    }
+    PublicationMatchedStatus pub;
+    ASSERT_EQ(w->get_publication_matched_status(pub), RETCODE_OK);
+    SubscriptionMatchedStatus sub;
+    ASSERT_EQ(r->get_subscription_matched_status(sub), RETCODE_OK);
+    const int before = move.meet_before ? 1 : 0, after = move.meet_after ? 1 : 0;
+    EXPECT_EQ(pub.current_count_change, after - before);
+    EXPECT_EQ(sub.current_count_change, after - before);
+    EXPECT_EQ(pub.total_count, before + after);
+    EXPECT_EQ(sub.total_count, before + after);
+    EXPECT_EQ(meeting(w, r, 2), met(move.meet_after, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PartitionMoves,
+    ::testing::Values(
+        PartitionMove{"reader_to_the_writers_wildcard", {"X*"}, {"XY"}, false, {"X*"}, true, false},
+        PartitionMove{"reader_from_the_writers_wildcard", {"X*"}, {"X*"}, false, {"XY"}, false, true},
+        PartitionMove{"writer_to_the_readers_wildcard", {"XY"}, {"X*"}, true, {"X*"}, true, false},
+        PartitionMove{"writer_from_the_readers_wildcard", {"X*"}, {"X*"}, true, {"XZ"}, false, true},
+        PartitionMove{"writer_to_a_wildcard_matching_the_reader", {"A"}, {"XY"}, true, {"X?"}, false, true},
+        PartitionMove{"reader_to_a_name_the_wildcard_misses", {"X?"}, {"XY"}, false, {"XYZ"}, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Matching, EndpointsMeetAcrossParticipantsOfOneDomainOnly) {
     DataWriter* w = writer();

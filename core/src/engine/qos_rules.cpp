@@ -83,11 +83,14 @@ bool same_endpoint_policies(const A& a, const B& b) {
 
 bool is_wildcard(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
 
+// Two names with wildcards never meet, even when they are the same text: a
+// wildcard is matched against the other side's plain names only.
 bool names_meet(const std::string& a, const std::string& b) {
-    if (a == b) return true;
     const bool wa = is_wildcard(a), wb = is_wildcard(b);
-    if (wa == wb) return false;
-    return wa ? fnmatch(a.c_str(), b.c_str(), 0) == 0 : fnmatch(b.c_str(), a.c_str(), 0) == 0;
+    if (wa && wb) return false;
+    if (wa) return fnmatch(a.c_str(), b.c_str(), 0) == 0;
+    if (wb) return fnmatch(b.c_str(), a.c_str(), 0) == 0;
+    return a == b;
 }
 
 }  // namespace
