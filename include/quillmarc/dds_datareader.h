@@ -102,7 +102,8 @@ QUILLMARC_API DDS_ReturnCode_t DDS_DataReader_take_next_sample(DDS_DataReader* r
  * DDS_DataReader_delete_contained_entities. The core refuses (NULL) only
  * while the reader is being deleted on another thread; it tests no mask. A
  * query condition is a read condition that also keeps its expression and
- * parameters, copied here; a NULL expression throws std::logic_error before
+ * parameters, copied here; NULL query_parameters means no parameters, as an
+ * empty sequence does, and a NULL expression throws std::logic_error before
  * the core is asked. */
 QUILLMARC_API DDS_ReadCondition* DDS_DataReader_create_readcondition(DDS_DataReader* reader,
                                                                      DDS_SampleStateMask sample_states,

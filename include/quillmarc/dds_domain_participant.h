@@ -118,7 +118,8 @@ QUILLMARC_API DDS_Subscriber* DDS_DomainParticipant_get_builtin_subscriber(DDS_D
  * create_contentfilteredtopic answers NULL for an empty name or one already
  * used here, as above, and for a related topic that is NULL or belongs to
  * another participant. The filter expression is never evaluated, so no text
- * is refused; a NULL one throws std::logic_error. No reader can be created
+ * is refused; a NULL one throws std::logic_error. NULL expression_parameters
+ * means no parameters, as an empty sequence does. No reader can be created
  * on a content-filtered topic (dds_subscriber.h). */
 QUILLMARC_API DDS_Topic* DDS_DomainParticipant_create_topic(DDS_DomainParticipant* participant,
                                                             const char* topic_name, const char* type_name,

@@ -43,7 +43,8 @@ QUILLMARC_API DDS_ReturnCode_t DDS_Topic_get_inconsistent_topic_status(DDS_Topic
  * name is spelt ContentFilter, not ContentFiltered). get_expression_parameters
  * replaces the caller's sequence with copies of the core's parameters, in
  * order, whatever the code; set_expression_parameters copies the caller's
- * sequence, in order. */
+ * sequence, in order, and takes NULL for no parameters, as an empty
+ * sequence. */
 QUILLMARC_API DDS_Topic* DDS_ContentFilterTopic_get_related_topic(DDS_ContentFilteredTopic* content_filtered_topic);
 QUILLMARC_API DDS_ReturnCode_t DDS_ContentFilteredTopic_get_expression_parameters(
     DDS_ContentFilteredTopic* content_filtered_topic, DDS_CStringSequence* expression_parameters);

@@ -126,13 +126,14 @@ DDS_ReadCondition* DDS_DataReader_create_readcondition(DDS_DataReader* reader, D
   return handle(core(reader)->create_readcondition(sample_states, view_states, instance_states));
 }
 
-// The parameters are copied first, then the expression.
+// The parameters are copied first, then the expression. A NULL sequence is
+// no parameters.
 DDS_ReadCondition* DDS_DataReader_create_querycondition(DDS_DataReader* reader, DDS_SampleStateMask sample_states,
                                                         DDS_ViewStateMask view_states,
                                                         DDS_InstanceStateMask instance_states,
                                                         const char* query_expression,
                                                         const DDS_CStringSequence* query_parameters) {
-  const std::vector<std::string> parameters = quillmarc::strings(*query_parameters);
+  const std::vector<std::string> parameters = quillmarc::parameters(query_parameters);
   const std::string expression = quillmarc::text(query_expression);
   ZORVEX::ReadCondition* created =
       core(reader)->create_querycondition(sample_states, view_states, instance_states, expression, parameters);

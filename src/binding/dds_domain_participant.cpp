@@ -122,11 +122,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant* parti
   return quillmarc::delete_child(core(participant), &Participant::delete_topic, topic);
 }
 
-// The parameters are converted first, then the filter and the name built.
+// The parameters are converted first, then the filter and the name built. A
+// NULL sequence is no parameters.
 DDS_ContentFilteredTopic* DDS_DomainParticipant_create_contentfilteredtopic(
     DDS_DomainParticipant* participant, const char* name, DDS_Topic* related_topic, const char* filter_expression,
     const DDS_CStringSequence* expression_parameters) {
-  const std::vector<std::string> parameters = quillmarc::strings(*expression_parameters);
+  const std::vector<std::string> parameters = quillmarc::parameters(expression_parameters);
   const std::string filter = text(filter_expression);
   const std::string topic_name = text(name);
   return handle(core(participant)->create_contentfilteredtopic(topic_name, core(related_topic), filter, parameters));

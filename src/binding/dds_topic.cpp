@@ -61,8 +61,9 @@ DDS_ReturnCode_t DDS_ContentFilteredTopic_get_expression_parameters(DDS_ContentF
   return rc;
 }
 
+// A NULL sequence is no parameters.
 DDS_ReturnCode_t DDS_ContentFilteredTopic_set_expression_parameters(DDS_ContentFilteredTopic* content_filtered_topic,
                                                                     const DDS_CStringSequence* expression_parameters) {
-  return core(content_filtered_topic)->set_expression_parameters(quillmarc::strings(*expression_parameters));
+  return core(content_filtered_topic)->set_expression_parameters(quillmarc::parameters(expression_parameters));
 }
 }

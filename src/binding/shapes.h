@@ -140,6 +140,12 @@ inline std::vector<std::string> strings(const DDS_CStringSequence& from) {
   return to;
 }
 
+// The same for the expression and query parameters, where a NULL sequence
+// means no parameters.
+inline std::vector<std::string> parameters(const DDS_CStringSequence* from) {
+  return from != nullptr ? strings(*from) : std::vector<std::string>{};
+}
+
 // Output sequences filled from a core list: the whole content replaced.
 // Handles converted from all-zero elements; pointers are the handles.
 inline void replace(std::vector<DDS_InstanceHandle_t>& to, const std::vector<ZORVEX::InstanceHandle_t>& from) {
