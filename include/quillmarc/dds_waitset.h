@@ -4,9 +4,9 @@
  * The six functions are exported as C++ functions of namespace ZORVEX, with
  * the wait-set and condition handles typed void**. C++ calls them as
  * ZORVEX::DDS_WaitSet_new() and so on, passing a condition handle as
- * (void**)condition. C cannot name them; for C this header declares
- * DDS_WaitSet_new and its siblings, bound to the same symbols, with
- * DDS_WaitSet and DDS_Condition handles (GCC or clang).
+ * reinterpret_cast<void**>(condition). C cannot name them; for C this
+ * header declares DDS_WaitSet_new and its siblings, bound to the same
+ * symbols, with DDS_WaitSet and DDS_Condition handles (GCC or clang).
  *
  * A wait-set belongs to the caller from DDS_WaitSet_new to
  * DDS_WaitSet_delete, which detaches every condition and does nothing for

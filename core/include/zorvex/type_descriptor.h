@@ -18,9 +18,16 @@ typedef struct ZORVEX_TypeDescriptor {
 } ZORVEX_TypeDescriptor;
 
 /* Descriptor of a struct type whose key is one member, and of one without key:
- *   ZORVEX_TypeDescriptor d = ZORVEX_KEYED_TYPE(struct Reading, sensor_id); */
+ *   ZORVEX_TypeDescriptor d = ZORVEX_KEYED_TYPE(struct Reading, sensor_id);
+ * C++ gets a cast of its own, so that code built with -Wold-style-cast can
+ * use the macro. */
+#ifdef __cplusplus
+#define ZORVEX_KEYED_TYPE(type, key_member) \
+    { sizeof(type), offsetof(type, key_member), sizeof(static_cast<type*>(nullptr)->key_member) }
+#else
 #define ZORVEX_KEYED_TYPE(type, key_member) \
     { sizeof(type), offsetof(type, key_member), sizeof(((type*)0)->key_member) }
+#endif
 #define ZORVEX_UNKEYED_TYPE(type) { sizeof(type), 0, 0 }
 
 #ifdef __cplusplus
