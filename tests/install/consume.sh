@@ -2,6 +2,8 @@
 # Installs the build tree into a fresh prefix, then builds the README's
 # example program outside the tree against it and runs it twice: built with
 # the README's CMakeLists.txt through find_package, and with pkg-config.
+# Then once more with one letter wrong in the type name it gives
+# create_topic: it must name the call that failed and exit 1, not crash.
 set -euo pipefail
 build_dir=$1 readme=$2
 work=$(mktemp -d)
@@ -32,3 +34,19 @@ cc -std=c99 -Wall -Wextra -pedantic -Werror "$work/app/main.c" -o "$work/pc-app"
    $(pkg-config --cflags --libs quillmarc) -Wl,-rpath,"$libdir"
 readelf -d "$work/pc-app" | grep -q "RUNPATH.*\[$libdir\]"
 "$work/pc-app"
+
+# "Reading" registered, "Readings" asked for: create_topic answers NULL.
+sed 's/"Temperatures", "Reading"/"Temperatures", "Readings"/' "$work/app/main.c" > "$work/misspelt.c"
+if cmp -s "$work/app/main.c" "$work/misspelt.c"; then echo "no type name to misspell"; exit 1; fi
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$work/misspelt.c" -o "$work/misspelt-app" \
+   $(pkg-config --cflags --libs quillmarc) -Wl,-rpath,"$libdir"
+status=0
+"$work/misspelt-app" >"$work/misspelt.out" 2>"$work/misspelt.err" || status=$?
+if [ "$status" -ne 1 ] || [ -s "$work/misspelt.out" ] ||
+   ! grep -qx 'DDS_DomainParticipant_create_topic(.*"Readings".*) answered NULL' "$work/misspelt.err" ||
+   [ "$(wc -l < "$work/misspelt.err")" -ne 1 ]; then
+  echo "with the type name misspelt: exit status $status, stdout:"; cat "$work/misspelt.out"
+  echo "stderr:"; cat "$work/misspelt.err"
+  exit 1
+fi
+echo "with the type name misspelt: $(cat "$work/misspelt.err"), exit status 1"
