@@ -1,5 +1,5 @@
 // The global operator new of a program that links counted_allocations.cpp
-// counts the bytes it has handed out and not yet had back.
+// counts the blocks it hands out, and the bytes not yet given back.
 #ifndef TESTS_CORE_COUNTED_ALLOCATIONS_H
 #define TESTS_CORE_COUNTED_ALLOCATIONS_H
 
@@ -7,6 +7,8 @@ namespace counted_allocations {
 
 // Bytes from operator new not yet given back to operator delete.
 long live_bytes();
+// Blocks operator new has handed out so far, in all.
+long allocations();
 // Blocks given back to operator delete by a thread that held the engine lock.
 long frees_under_engine_lock();
 

@@ -5,6 +5,7 @@
 #ifndef ZORVEX_SRC_COMMON_INLINE_VECTOR_H
 #define ZORVEX_SRC_COMMON_INLINE_VECTOR_H
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -34,9 +35,13 @@ public:
     const T* end() const noexcept { return data_ + size_; }
     T& operator[](size_t i) noexcept { return data_[i]; }
 
-    // Room for `n` elements in all: pushes up to there cannot throw.
+    // Room for `n` elements in all: pushes up to there cannot throw. Growth
+    // at least doubles the room, so that a list reserved one more at a time
+    // (a queue taking a burst of operations, each making its own room) moves
+    // each element a few times in all rather than once per reservation.
     void reserve(size_t n) {
         if (n <= capacity_) return;
+        n = std::max(n, 2 * capacity_);
         T* grown = static_cast<T*>(::operator new(n * sizeof(T)));
         for (size_t i = 0; i < size_; ++i) {
             ::new (grown + i) T(std::move(data_[i]));
