@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 namespace ZORVEX::engine {
 
@@ -14,12 +15,16 @@ thread_local Passage* innermost = nullptr;
 // inside), so all gates share one place to wait. Never destroyed: exit runs
 // the destructors while a drain may still wait, and a condition variable's
 // destructor waits for its waiters.
-std::mutex& drain_mutex() {
-    static std::mutex* m = new std::mutex;
+// Both are made in place, allocating nothing: a drain follows a change
+// already made, and cannot fail.
+std::mutex& drain_mutex() noexcept {
+    alignas(std::mutex) static unsigned char room[sizeof(std::mutex)];
+    static std::mutex* const m = ::new (room) std::mutex;
     return *m;
 }
-std::condition_variable& drained() {
-    static std::condition_variable* cv = new std::condition_variable;
+std::condition_variable& drained() noexcept {
+    alignas(std::condition_variable) static unsigned char room[sizeof(std::condition_variable)];
+    static std::condition_variable* const cv = ::new (room) std::condition_variable;
     return *cv;
 }
 

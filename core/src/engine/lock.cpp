@@ -13,10 +13,20 @@
 namespace ZORVEX::engine {
 
 namespace {
-EngineMutex& engine_mutex() {
-    static EngineMutex* m = new EngineMutex;  // outlives every static destructor
-    return *m;
+// The engine lock and the conditions waited on with it, made together by
+// the first lock, which may still fail: whoever notifies them holds the lock,
+// often on a path that must not fail (a delete, a topic's creation). Never
+// destroyed: they outlive every static destructor.
+struct EngineWaits {
+    EngineMutex mutex;
+    std::condition_variable_any room_freed;
+    std::condition_variable_any topic_created;
+};
+EngineWaits& engine_waits() {
+    static EngineWaits* w = new EngineWaits;
+    return *w;
 }
+EngineMutex& engine_mutex() { return engine_waits().mutex; }
 
 // This thread's part in the engine lock. Every operation reaches it a few
 // times, so it is plain data in the static TLS block: a load from the
@@ -130,10 +140,7 @@ void keep_until_next_lock(std::shared_ptr<void> object) noexcept {
     if (!t.armed && teardown_key().made) t.armed = pthread_setspecific(teardown_key().key, &t) == 0;
 }
 
-std::condition_variable_any& room_freed() {
-    static std::condition_variable_any* c = new std::condition_variable_any;
-    return *c;
-}
+std::condition_variable_any& room_freed() { return engine_waits().room_freed; }
 
 int& room_waiters() {
     static int waiters = 0;
@@ -144,9 +151,6 @@ void room_was_freed() noexcept {
     if (room_waiters() > 0) this_thread.room_freed = true;
 }
 
-std::condition_variable_any& topic_created() {
-    static std::condition_variable_any* c = new std::condition_variable_any;
-    return *c;
-}
+std::condition_variable_any& topic_created() { return engine_waits().topic_created; }
 
 }  // namespace ZORVEX::engine

@@ -7,6 +7,8 @@
 #include "engine/participant.h"
 #include "engine/plan.h"
 #include "engine/qos_rules.h"
+#include "engine/reader_history.h"
+#include "engine/stored_sample.h"
 #include "engine/topic.h"
 #include "engine/writer.h"
 
@@ -38,6 +40,11 @@ DataWriter* PublisherImpl::create_datawriter(Topic* topic, const DataWriterQos& 
         const DataWriterQos& q = &qos == &DATAWRITER_QOS_DEFAULT ? default_writer_qos_ : qos;
         if (deleted_ || t == nullptr || t->deleted_ || &t->participant_ != &participant_ || !qos::consistent(q))
             return nullptr;
+        // What the writer's members find made for them, made first: a
+        // writer whose construction throws would die under the lock.
+        participant_.domain_.registry(t->name_);
+        sample_pool(StoredSample::block_size(t->type_.sample_size));
+        ReaderHistory::entry_chunks();
         created = add_child(writers_, made, autoenables(), after, *this, *t, q, std::move(owned), mask);
         ++t->users_;
     }

@@ -17,6 +17,9 @@ std::vector<BlockPool*>& pools(bool chunks) {
     static auto* all = new std::vector<BlockPool*>[2];
     return all[chunks ? 1 : 0];
 }
+// Made as the library loads: free_kept_blocks, which cannot fail, looks at
+// them even in a program that never made a pool.
+[[maybe_unused]] const std::vector<BlockPool*>& pools_made_at_load = pools(false);
 
 template <class... Floor>
 BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) {

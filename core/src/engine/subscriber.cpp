@@ -39,6 +39,10 @@ DataReader* SubscriberImpl::create_datareader(TopicDescription* topic, const Dat
         const DataReaderQos& q = &qos == &DATAREADER_QOS_DEFAULT ? default_reader_qos_ : qos;
         if (deleted_ || t == nullptr || t->deleted_ || &t->participant_ != &participant_ || !qos::consistent(q))
             return nullptr;
+        // What the reader's history finds made for it, made first: a reader
+        // whose construction throws would die under the lock.
+        participant_.domain_.registry(t->name_);
+        ReaderHistory::entry_chunks();
         created = add_child(readers_, made, autoenables(), after, *this, *t, q, std::move(owned), mask);
         ++t->users_;
     }

@@ -57,8 +57,16 @@ struct Hub {
     std::vector<hub::Signal*> spare_signals;
 };
 
+// The hub once made, which the first wait-set does: nothing needs it before.
+// Never destroyed: conditions may die at exit.
+std::atomic<Hub*> made{nullptr};
+
 Hub& the_hub() {
-    static Hub* hub = new Hub;  // never destroyed: conditions may die at exit
+    static Hub* const hub = [] {
+        auto* h = new Hub;
+        made.store(h);
+        return h;
+    }();
     return *hub;
 }
 
@@ -157,8 +165,13 @@ void hub::poke_waiters(const Changes& changes) {
     for (int i = 0; i < n; ++i) roused[i]->give();
 }
 
-void hub::forget(const Condition* condition) {
-    Hub& h = the_hub();
+// No hub yet, no wait-set yet: nothing to detach, and nothing to make. A
+// condition is attached only after its wait-set made the hub, so whoever
+// deletes it after that attach sees the hub.
+void hub::forget(const Condition* condition) noexcept {
+    Hub* made_hub = made.load();
+    if (made_hub == nullptr) return;
+    Hub& h = *made_hub;
     std::lock_guard<std::mutex> guard(h.lock);
     for (detail::WaitSetState* ws : h.waitsets)
         if (detach_from(*ws, condition)) wake(h, *ws);

@@ -59,8 +59,11 @@ inline void poke(const Changes& changes) {
     if (!changes.empty() && waiters.load() != 0) poke_waiters(changes);
 }
 
-// Detach `condition` from every wait-set; called before a condition dies.
-void forget(const Condition* condition);
+// Detach `condition` from every wait-set; called before a condition dies,
+// on paths that cannot fail (a delete that has changed the engine, a
+// destructor), so it allocates nothing: in a program that never made a
+// wait-set it does nothing at all.
+void forget(const Condition* condition) noexcept;
 
 }  // namespace ZORVEX::hub
 
