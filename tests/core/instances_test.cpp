@@ -107,28 +107,80 @@ TEST_F(Instances, AReaderKeepsABurstsBlocksUntilASecondGoesByWithLess) {
     EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
 }
 
-// What a burst left is given back though no write follows: the engine looks
-// at its pools about once a second, and frees their blocks with the engine
-// lock free, so that other calls do not wait for it.
-TEST_F(Instances, AnIdleReaderGivesABurstsBlocksBackWithoutAnotherWrite) {
-    DataWriter* w = writer();
-    DataReader* r = reader();
-    const long before = counted_allocations::live_bytes();
-    for (int32_t i = 0; i < 150000; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);  // some 5 MB of blocks
-    ASSERT_EQ(drain(r).size(), 150000u);
-    const long kept = counted_allocations::live_bytes();
-    const long frees_locked = counted_allocations::frees_under_engine_lock();
-    EXPECT_GT(kept, before + 2 * 1024 * 1024);  // kept for the next burst
-    // It keeps its floor of a megabyte of blocks.
+// What the engine keeps whatever the work, once a burst is given back: a
+// megabyte of blocks of the samples' size, with the allocator's overhead on
+// each, and a megabyte of readers' entries; besides them a reader keeps a
+// few kilobytes of its own (its instance's index of samples and the list a
+// take selects).
+constexpr long floors = 2560 * 1024;
+
+// Takes up to `max` samples and returns the loan; how many it took.
+int take_up_to(DataReader* r, int32_t max) {
+    LoanSequence<void*> data;
+    LoanSequence<SampleInfo> infos;
+    if (r->take(data, infos, max, ANY_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE) != RETCODE_OK) return 0;
+    const int taken = data.length();
+    EXPECT_EQ(r->return_loan(data, infos), RETCODE_OK);
+    return taken;
+}
+
+// The bytes live once they are below `bound`, looked at for up to 10 s.
+long live_bytes_once_below(long bound) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     long now = counted_allocations::live_bytes();
-    while (now >= kept - 1024 * 1024 && std::chrono::steady_clock::now() < give_up) {
+    while (now >= bound && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         now = counted_allocations::live_bytes();
     }
-    EXPECT_LT(now, kept - 1024 * 1024);  // what the loop saw
-    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
+    return now;
 }
+
+// What a burst on one instance left is given back though no write follows,
+// down to the floors: the blocks of its samples, the chunks of the reader's
+// entries, and what grew with it in the reader, the instance's index of its
+// samples and the list the take selected. The engine looks at them about
+// once a second and frees them with the engine lock free, so that other
+// calls do not wait for it. So it is when the reader still holds a few of
+// the burst's samples, which it then has as they were, and when the
+// instance is forgotten as it is taken, its writer gone.
+struct TakenBack {
+    const char* name;
+    int32_t left;  // samples not taken
+    bool unregistered;
+};
+
+void PrintTo(const TakenBack& shape, std::ostream* out) { *out << shape.name; }
+
+class BurstTakenBack : public Engine, public ::testing::WithParamInterface<TakenBack> {};
+
+TEST_P(BurstTakenBack, AnIdleReaderGivesItBackDownToTheFloors) {
+    const TakenBack shape = GetParam();
+    constexpr int32_t burst = 150000;  // some 5 MB of blocks, a 2 MB index, a 1.2 MB selection
+    DataWriter* w = writer();
+    DataReader* r = reader();
+    const long before = counted_allocations::live_bytes();
+    for (int32_t i = 0; i < burst; ++i) ASSERT_EQ(write(w, 1, i), RETCODE_OK);
+    if (shape.unregistered) {
+        const Sample s = sample(1, 0);
+        ASSERT_EQ(w->unregister_instance(&s, HANDLE_NIL), RETCODE_OK);
+    }
+    ASSERT_EQ(take_up_to(r, burst - shape.left), burst - shape.left);
+    const long kept = counted_allocations::live_bytes();
+    const long frees_locked = counted_allocations::frees_under_engine_lock();
+    EXPECT_GT(kept, before + 2 * 1024 * 1024);  // kept for the next burst
+    // The samples left hold their blocks and a chunk of entries.
+    const long bound = before + floors + 64 * 1024 + (shape.left > 0 ? 64 * 1024 : 0);
+    EXPECT_LT(live_bytes_once_below(bound), bound) << "held " << kept - before << " bytes after the burst";
+    EXPECT_LT(counted_allocations::frees_under_engine_lock() - frees_locked, 100);
+    const std::vector<Received> rest = drain(r);
+    ASSERT_EQ(rest.size(), size_t(shape.left));
+    for (int32_t i = 0; i < shape.left; ++i) EXPECT_EQ(rest[size_t(i)].data.value, burst - shape.left + i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BurstTakenBack,
+                         ::testing::Values(TakenBack{"AllTaken", 0, false}, TakenBack{"AFewLeft", 3, false},
+                                           TakenBack{"InstanceForgotten", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A reader deleted while it holds a burst, and keeps the blocks of one
 // taken before, gives all of it back by the time the delete returns, freed
@@ -150,10 +202,6 @@ TEST_F(Instances, ADeletedReadersBurstIsFreedWithTheEngineLockFree) {
 // out of their pool, being freed): whichever comes first, everything goes,
 // once, but the pool's floor.
 TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
-    // What the engine's pools keep whatever the work: a megabyte of blocks
-    // of the samples' size, with the allocator's overhead on each, and a
-    // megabyte of readers' entries.
-    constexpr long floor = 2560 * 1024;
     DataWriter* w = writer();
     DataReader* r = reader();
     const long before = counted_allocations::live_bytes();
@@ -167,11 +215,11 @@ TEST_F(Instances, AReaderDeletedWhileItsBurstIsGivenBackLeavesNothingBehind) {
     ASSERT_EQ(subscriber->delete_datareader(r), RETCODE_OK);
     const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     long now = counted_allocations::live_bytes();
-    while (now >= before + floor + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
+    while (now >= before + floors + 64 * 1024 && std::chrono::steady_clock::now() < settled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         now = counted_allocations::live_bytes();
     }
-    EXPECT_LT(now, before + floor + 64 * 1024);  // what the loop saw
+    EXPECT_LT(now, before + floors + 64 * 1024);  // what the loop saw
 }
 
 struct HandleOperation {

@@ -16,7 +16,12 @@
  *   exit-creating       exit(0) while other threads create and delete readers
  *                       and writers, matching them as they come
  *   fork-exit           a callback forks while another thread waits in
- *                       set_listener for it; the child calls exit(0) */
+ *                       set_listener for it; the child calls exit(0)
+ *   sigwait             a burst starts the library's helper thread; then the
+ *                       program blocks SIGTERM, sends it to itself and takes
+ *                       it with sigwait, which works only if the helper
+ *                       thread blocks it too; that thread must carry its
+ *                       name and block every signal */
 #define _GNU_SOURCE
 
 #include <dirent.h>
@@ -212,6 +217,139 @@ static int burst(void) {
   return 0;
 }
 
+/* ---- a signal to the process, taken with sigwait ---- */
+
+/* The hexadecimal SigBlk line of /proc/self/task/<tid>/status, into `mask`;
+ * empty when there is none. */
+static void blocked_mask(pid_t tid, char* mask, size_t size) {
+  char path[64], line[256];
+  FILE* f;
+  snprintf(path, sizeof path, "/proc/self/task/%d/status", (int)tid);
+  mask[0] = '\0';
+  f = fopen(path, "r");
+  if (f == NULL) return;
+  while (fgets(line, sizeof line, f) != NULL)
+    if (strncmp(line, "SigBlk:", 7) == 0) {
+      snprintf(mask, size, "%s", line + 7 + strspn(line + 7, " \t"));
+      break;
+    }
+  fclose(f);
+}
+
+/* How many times thread `tid` has slept, by /proc/self/task/<tid>/status;
+ * -1 once it has ended. */
+static long sleeps_of(const char* tid) {
+  char path[300], line[256];
+  long sleeps = -1;
+  FILE* f;
+  snprintf(path, sizeof path, "/proc/self/task/%s/status", tid);
+  if ((f = fopen(path, "r")) == NULL) return -1;
+  while (fgets(line, sizeof line, f) != NULL)
+    if (strncmp(line, "voluntary_ctxt_switches:", 24) == 0) sleeps = strtol(line + 24, NULL, 10);
+  fclose(f);
+  return sleeps;
+}
+
+/* Returns once every other thread of the process has run and slept at
+ * least once, or fails after ten seconds. A new thread starts with every
+ * signal blocked until it runs and sets the mask it was made with; on a
+ * loaded machine that may take a while. */
+static void until_every_thread_ran(void) {
+  const struct timespec a_moment = {0, 1000000};
+  char self[32];
+  int i;
+  snprintf(self, sizeof self, "%ld", (long)syscall(SYS_gettid));
+  for (i = 0; i < 10000; ++i) {
+    DIR* dir = opendir("/proc/self/task");
+    struct dirent* e;
+    int waiting = 0;
+    if (dir == NULL) fail("no /proc/self/task");
+    while ((e = readdir(dir)) != NULL)
+      if (e->d_name[0] != '.' && strcmp(e->d_name, self) != 0 && sleeps_of(e->d_name) == 0) waiting = 1;
+    closedir(dir);
+    if (!waiting) return;
+    nanosleep(&a_moment, NULL);
+  }
+  fail("a thread has not run for ten seconds");
+}
+
+/* The thread of this process whose name is `name`, or 0. */
+static pid_t thread_named(const char* name) {
+  DIR* dir = opendir("/proc/self/task");
+  struct dirent* e;
+  pid_t found = 0;
+  if (dir == NULL) fail("no /proc/self/task");
+  while (found == 0 && (e = readdir(dir)) != NULL) {
+    char path[300], comm[64] = "";
+    FILE* f;
+    if (e->d_name[0] == '.') continue;
+    snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+    if ((f = fopen(path, "r")) == NULL) continue;
+    if (fgets(comm, sizeof comm, f) != NULL) {
+      comm[strcspn(comm, "\n")] = '\0';
+      if (strcmp(comm, name) == 0) found = (pid_t)strtol(e->d_name, NULL, 10);
+    }
+    fclose(f);
+  }
+  closedir(dir);
+  return found;
+}
+
+/* Takes `count` samples, in loans of at most 256. */
+static void take_some(DDS_DataReader* reader, long count) {
+  DDS_SampleSequence* data = DDS_SampleSequence_create();
+  DDS_SampleInfoSequence* infos = DDS_SampleInfoSequence_create();
+  while (count > 0) {
+    if (DDS_DataReader_take(reader, data, infos, count < 256 ? (DDS_Long)count : 256, DDS_ANY_SAMPLE_STATE,
+                            DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK)
+      fail("a burst lost samples");
+    count -= (long)DDS_SampleSequence_size(data);
+    if (DDS_DataReader_return_loan(reader, data, infos) != DDS_RETCODE_OK) fail("return_loan failed");
+  }
+  DDS_SampleInfoSequence_destroy(infos);
+  DDS_SampleSequence_destroy(data);
+}
+
+/* A service that takes SIGTERM with sigwait blocks it in its own threads
+ * once it is running, here after a burst, half of which it has taken: the
+ * library keeps the blocks of that half for the other, which the reader
+ * still holds, and so its helper thread watches them until it is taken.
+ * The signal is sent to the process: should any thread not block it, it
+ * ends the process. */
+static int take_sigterm_with_sigwait(void) {
+  Scene s;
+  sigset_t term, all, before;
+  char helper_mask[64], full_mask[64];
+  pid_t helper;
+  int got = 0;
+  long i;
+  make_scene(&s, "Signalled", NULL);
+  for (i = 0; i < 60000; ++i) write_one(s.writer, (DDS_Long)i);
+  take_some(s.reader, 30000); /* some 3 MB of blocks kept: past the pool's floor */
+  until_every_thread_ran();
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, NULL);
+  kill(getpid(), SIGTERM);
+  if (sigwait(&term, &got) != 0 || got != SIGTERM) fail("sigwait did not take SIGTERM");
+  /* What a thread that blocks every signal shows in SigBlk: the system
+   * keeps a few from being blocked. */
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  blocked_mask((pid_t)syscall(SYS_gettid), full_mask, sizeof full_mask);
+  pthread_sigmask(SIG_SETMASK, &before, NULL);
+  helper = thread_named("quillmar-sweep");
+  if (helper == 0) fail("no thread named quillmar-sweep while a burst is held");
+  blocked_mask(helper, helper_mask, sizeof helper_mask);
+  if (full_mask[0] == '\0' || strcmp(helper_mask, full_mask) != 0) {
+    fprintf(stderr, "life_shapes: the helper thread blocks %s rather than %s", helper_mask, full_mask);
+    fail("the helper thread does not block every signal");
+  }
+  if (take_all(s.reader) != 30000) fail("a burst lost samples");
+  delete_scene(&s);
+  return 0;
+}
+
 /* ---- exit from a callback that another thread waits for ---- */
 
 static Scene scene;
@@ -321,6 +459,7 @@ static int exit_while_creating(void) {
 
 static int run_shape(const char* shape) {
   if (strcmp(shape, "burst") == 0) return burst();
+  if (strcmp(shape, "sigwait") == 0) return take_sigterm_with_sigwait();
   if (strcmp(shape, "exit-creating") == 0) return exit_while_creating();
   release_by = strcmp(shape, "exit-delete") == 0 ? DELETE_READER : SET_LISTENER;
   in_callback = strcmp(shape, "fork-exit") == 0 ? FORK_EXIT : EXIT;

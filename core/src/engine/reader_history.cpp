@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/handles.h"
+#include "engine/lock.h"
 
 namespace ZORVEX::engine {
 
@@ -99,7 +100,8 @@ void ReaderHistory::prepare(const Change& change) {
         copy_handle(inst->last_writer_coming, change.writer);
     }
     if (change.kind == Change::write) {
-        inst->valid_samples.reserve(inst->valid_samples.size() + inst->samples_coming + 1);
+        const size_t room = inst->valid_samples.size() + inst->samples_coming + 1;
+        if (room > inst->valid_samples.capacity()) grow_index(*inst, room);
         ++inst->samples_coming;
     }
     add_room(change.kind != Change::write);  // the sample written, or the one that shows a new instance state
@@ -118,6 +120,7 @@ void ReaderHistory::drop_room() noexcept {
         pool_->drop_reserved();
         pool_->trim();
     }
+    for (auto& [key, inst] : fresh_) drop_index(inst);  // not made after all
     if (fresh_.bucket_count() > 16)
         Instances::Map().swap(fresh_);  // the buckets of a large operation go too
     else if (!fresh_.empty())
@@ -335,15 +338,73 @@ void ReaderHistory::erase(Position p) noexcept {
 // An instance with no sample left and no writer is forgotten.
 void ReaderHistory::purge_if_done(Instance& inst) noexcept {
     if (inst.samples != 0 || !inst.writers.empty()) return;
+    drop_index(inst);
     last_found_ = nullptr;
     instances_.erase(*instances_.find(inst.key));
+}
+
+// The list has room for the instance before its index grows, so that a
+// failure leaves it as it was.
+void ReaderHistory::grow_index(Instance& inst, size_t n) {
+    const bool listed = inst.valid_samples.capacity() > positions_kept;
+    if (!listed && grown_.size() == grown_.capacity()) grown_.reserve(std::max(size_t(4), 2 * grown_.size()));
+    inst.valid_samples.reserve(n);
+    if (listed || inst.valid_samples.capacity() <= positions_kept) return;
+    grown_.push_back(&inst);
+    if (!watched()) sweeper::watch(*this);
+}
+
+// A burst's index is not freed here, on a write's or a take's way, but by
+// the sweeper once the lock is released.
+void ReaderHistory::drop_index(Instance& inst) noexcept {
+    if (inst.valid_samples.capacity() <= positions_kept) return;
+    *std::find(grown_.begin(), grown_.end(), &inst) = grown_.back();
+    grown_.pop_back();
+    sweeper::free_later(inst.valid_samples.release());
+}
+
+// A burst's index of samples, taken back or not, is trimmed once the
+// instance held at most a quarter of its room for a second: so bursts that
+// come more often than that keep their room and allocate nothing. The
+// selection is the take's under way, and none is under way now.
+bool ReaderHistory::trim(sweeper::Unused& unused) noexcept {
+    for (size_t i = 0; i < grown_.size();) {
+        if (trim(grown_[i]->valid_samples, unused)) {
+            ++i;
+        } else {
+            grown_[i] = grown_.back();
+            grown_.pop_back();
+        }
+    }
+    selection_.clear();
+    trim(selection_, unused);
+    return !grown_.empty() || selection_.capacity() > positions_kept;
+}
+
+template <class Positions>
+bool ReaderHistory::trim(Positions& positions, sweeper::Unused& unused) noexcept {
+    if (positions.capacity() <= positions_kept) return false;
+    const size_t most = positions.most_held();
+    if (most <= positions.capacity() / 4) {
+        size_t room = positions_kept;  // twice what it held, at least
+        while (room < 2 * most) room *= 2;
+        try {
+            unused.add(positions.move_to(room));
+        } catch (const std::bad_alloc&) {
+            // Tried again at the next look.
+        }
+    }
+    return positions.capacity() > positions_kept;
 }
 
 const ReaderHistory::Selection& ReaderHistory::select(int32_t max, SampleStateMask sm, ViewStateMask vm,
                                                       InstanceStateMask im) {
     selection_.clear();
     const size_t most = max == LENGTH_UNLIMITED ? queue_.size() : std::min(size_t(max), queue_.size());
-    if (selection_.capacity() < most) selection_.reserve(most);
+    if (selection_.capacity() < most) {
+        selection_.reserve(most);
+        if (selection_.capacity() > positions_kept && !watched()) sweeper::watch(*this);
+    }
     for (Position p = queue_.begin(); p < queue_.end() && selection_.size() < most; ++p) {
         const Entry& e = queue_[p];
         if (!e.hole() && (e.state & sm) && (e.instance->view & vm) && (e.instance->state & im))
@@ -450,15 +511,27 @@ void ReaderHistory::clear() noexcept {
         release_all(queue_);
     last_found_ = nullptr;
     tallies_.fill(0);
+    for (Instance* inst : grown_) dropped_blocks_.add(inst->valid_samples.release());
+    grown_.clear();
     instances_.clear();
     drop_room();
-    Selection().swap(selection_);
+    dropped_blocks_.add(selection_.release());
+    sweeper::forget(*this);
     valid_total_ = 0;
 }
 
 // Usually with the engine lock released, after clear(): the pool is not
-// touched here, and the samples are let go of without the lock.
+// touched here, and the samples are let go of without the lock, as are the
+// blocks dropped.
 ReaderHistory::~ReaderHistory() {
+    if (watched()) {
+        if (holding()) {
+            sweeper::forget(*this);
+        } else {
+            Guard g;
+            sweeper::forget(*this);
+        }
+    }
     release_all(queue_);
     release_all(dropped_);
 }

@@ -15,10 +15,14 @@
 #ifndef ZORVEX_SRC_ENGINE_READER_HISTORY_H
 #define ZORVEX_SRC_ENGINE_READER_HISTORY_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/arrival_queue.h"
@@ -28,6 +32,7 @@
 #include "engine/handles.h"
 #include "engine/instance_registry.h"
 #include "engine/key_map.h"
+#include "engine/pool_sweeper.h"
 #include "engine/ring.h"
 #include "engine/stored_sample.h"
 #include "engine/writer_set.h"
@@ -37,7 +42,7 @@
 
 namespace ZORVEX::engine {
 
-class ReaderHistory {
+class ReaderHistory : private sweeper::Trimmed {
     struct Instance;
     struct Entry {
         StoredSample* sample;  // null: a hole
@@ -103,9 +108,67 @@ public:
     // with prepare_writer_gone.
     bool writer_gone(const InstanceHandle_t& writer, const Time_t& now) noexcept;
 
-    using Selection = std::vector<Position>;
+    // The samples a select() found, oldest first, in one buffer that grows
+    // with the largest selection; read as a std::vector is.
+    class Selection {
+    public:
+        using value_type = Position;
+        using const_iterator = const Position*;
+
+        size_t size() const noexcept { return size_; }
+        bool empty() const noexcept { return size_ == 0; }
+        Position operator[](size_t i) const noexcept { return values_[i]; }
+        Position front() const noexcept { return values_[0]; }
+        const_iterator begin() const noexcept { return values_.get(); }
+        const_iterator end() const noexcept { return values_.get() + size_; }
+
+    private:
+        friend class ReaderHistory;
+        struct Free {
+            void operator()(Position* values) const noexcept { ::operator delete(values); }
+        };
+        using Buffer = std::unique_ptr<Position[], Free>;
+
+        size_t capacity() const noexcept { return capacity_; }
+        // The selection made so far goes; its size is noted for most_held().
+        void clear() noexcept {
+            if (size_ > most_) most_ = size_;
+            size_ = 0;
+        }
+        // Room for `n` in all.
+        void reserve(size_t n) {
+            if (n <= capacity_) return;
+            Buffer left(move_to(n));  // freed here
+        }
+        void push_back(Position p) noexcept { values_[size_++] = p; }  // within the room
+        // As a Ring's: the most held at once since the last call; the
+        // selection moved to a buffer with room for `n`, no fewer than
+        // size(), the one it leaves answered; the buffer, the selection
+        // left empty with no room.
+        size_t most_held() noexcept {
+            const size_t most = std::max(most_, size_);
+            most_ = size_;
+            return most;
+        }
+        Position* move_to(size_t n) {
+            Buffer to(static_cast<Position*>(::operator new(n * sizeof(Position))));
+            std::copy(begin(), end(), to.get());
+            std::swap(to, values_);
+            capacity_ = n;
+            return to.release();
+        }
+        Position* release() noexcept {
+            size_ = capacity_ = 0;
+            return values_.release();
+        }
+
+        Buffer values_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+        size_t most_ = 0;
+    };
     // Up to `max` samples (LENGTH_UNLIMITED: all) in the masks, oldest first;
-    // valid until the next select.
+    // valid until the next select, or until the engine lock is released.
     const Selection& select(int32_t max, SampleStateMask samples, ViewStateMask views, InstanceStateMask instances);
     // The pool of the chunks of every history's entries.
     static BlockPool& entry_chunks() { return chunk_pool(Queue::chunk_bytes); }
@@ -133,9 +196,9 @@ public:
     // As remove, but the caller keeps the samples' references (lend).
     void hand_over(const Selection& selection) noexcept;
     // Drops every sample and instance, so that a deleted reader holds no key.
-    // Its references to the samples go with the history: a reader is
-    // deleted under the engine lock but destroyed once it is released, and a
-    // burst it held is let go of then.
+    // Its references to the samples go with the history, and what a burst
+    // grew in it: a reader is deleted under the engine lock but destroyed
+    // once it is released, and a burst it held is let go of then.
     void clear() noexcept;
 
     InstanceHandle_t lookup(const std::string& key) const;
@@ -174,6 +237,23 @@ private:
         InstanceHandle_t last_writer_coming;
     };
     using Instances = KeyMap<Instance>;
+
+    // What an instance's index of samples, and the selection, keep whatever
+    // the work: 8 KB each.
+    static constexpr size_t positions_kept = 1024;
+    // The sweeper's look, under the engine lock.
+    bool trim(sweeper::Unused& unused) noexcept override;
+    // What `positions` (an instance's index or the selection) keeps past
+    // its floor goes into `unused` once it held at most a quarter of its
+    // room since the last look; whether it keeps more than its floor still.
+    template <class Positions>
+    static bool trim(Positions& positions, sweeper::Unused& unused) noexcept;
+    // Room for `n` samples in the instance's index; an index that grows
+    // past its floor is listed for the sweeper.
+    void grow_index(Instance& inst, size_t n);
+    // The instance goes: an index past its floor leaves the list, and the
+    // sweeper frees it once the lock is released.
+    void drop_index(Instance& inst) noexcept;
 
     // Room for one more entry in the current operation, and for the sample
     // showing a new instance state should `invalid`.
@@ -239,6 +319,10 @@ private:
     size_t valid_total_ = 0;
     std::array<size_t, 12> tallies_{};  // by tally_index
     Selection selection_;
+    // The instances whose index of samples keeps more than its floor, for
+    // the sweeper to trim: those whose index has more room than that.
+    std::vector<Instance*> grown_;
+    sweeper::Unused dropped_blocks_;  // what clear() dropped of them, and of the selection
     // The room prepared for the current operation: entries, and the
     // instances its changes may create.
     size_t entries_coming_ = 0;
