@@ -1,4 +1,4 @@
-#include "engine/arrival_queue.h"
+#include "engine/history/arrival_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/block_pool.h"
+#include "engine/history/block_pool.h"
 
 #if defined(ZORVEX_POOL_POISONS)
 #include <sanitizer/asan_interface.h>

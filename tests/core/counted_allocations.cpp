@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/lock.h"
+#include "engine/concurrency/lock.h"
 
 namespace {
 std::atomic<long> live{0};

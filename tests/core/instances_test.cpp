@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "counted_allocations.h"
-#include "engine/handles.h"
+#include "engine/entities/handles.h"
 #include "engine_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/key_map.h"
+#include "engine/history/key_map.h"
 
 namespace {
 

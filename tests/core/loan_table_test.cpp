@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/block_pool.h"
-#include "engine/loan_table.h"
-#include "engine/stored_sample.h"
+#include "engine/history/block_pool.h"
+#include "engine/history/loan_table.h"
+#include "engine/history/stored_sample.h"
 
 namespace {
 

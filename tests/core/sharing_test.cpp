@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/stored_sample.h"
+#include "engine/history/stored_sample.h"
 #include "engine_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/lock.h"
-#include "engine/participant.h"
+#include "engine/concurrency/lock.h"
+#include "engine/entities/participant.h"
 #include "engine_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the inline one must bring another in, and none may be counted twice.
 #include <gtest/gtest.h>
 
-#include "engine/writer_set.h"
+#include "engine/history/writer_set.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/durations.h"
 #include "common/relax.h"
-#include "engine/status_condition.h"
+#include "engine/entities/status_condition.h"
 #include "waitset/signal.h"
 #include "zorvex/waitset.h"
 

@@ -1,0 +1,25 @@
+// One writer's change to one instance, as readers receive it.
+#ifndef ZORVEX_SRC_ENGINE_HISTORY_CHANGE_H
+#define ZORVEX_SRC_ENGINE_HISTORY_CHANGE_H
+
+#include <string>
+
+#include "zorvex/types.h"
+
+namespace ZORVEX::engine {
+
+struct StoredSample;
+
+struct Change {
+    enum Kind { write, dispose, unregister };
+    Kind kind;
+    const std::string& key;          // the instance's key bytes
+    StoredSample* sample;            // the sample stored, for a write; a reader that keeps it shares it
+    Time_t source_timestamp;
+    const InstanceHandle_t& writer;  // the publication handle (a handle copies byte by byte)
+    int32_t strength;                // the writer's ownership strength
+};
+
+}  // namespace ZORVEX::engine
+
+#endif

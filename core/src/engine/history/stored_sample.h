@@ -1,0 +1,142 @@
+// A sample as a write stores it: once, however many readers keep it. Every
+// reader that keeps it (in its history, or lent out by a take) and the
+// writer's durable history hold a reference to it; the last to let go gives
+// its block back.
+//
+// A block is the header below and then the sample's bytes. What a reader
+// tells of a sample (its source time, its writer, its states) is the
+// reader's own, in its entry, so that taking a sample touches none of the
+// block. Blocks come from one pool per block size for the whole process
+// (sample_pool), used under the engine lock and watched by the engine's
+// sweeper.
+//
+// References are counted under the engine lock, as plain numbers: a write
+// delivered to many readers counts one per reader with no atomic operation,
+// which would otherwise wait, at each reader, for every store before it. A
+// deleted reader lets go of what it held once it is destroyed, with the
+// lock released (LetGo): a slice of its samples at a time under the lock,
+// the blocks whose last reference went there freed once it is released, so
+// that no other call waits while a burst is freed.
+#ifndef ZORVEX_SRC_ENGINE_HISTORY_STORED_SAMPLE_H
+#define ZORVEX_SRC_ENGINE_HISTORY_STORED_SAMPLE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/history/block_pool.h"
+
+namespace ZORVEX::engine {
+
+struct alignas(std::max_align_t) StoredSample {
+    uint32_t refs;
+    // Whether a take has lent these bytes, until that loan comes back. A
+    // loan is known by its address alone, so the bytes are lent to one
+    // reader at a time; another reader's take meanwhile lends a copy.
+    bool lent;
+    BlockPool* pool;  // the block's, which outlives it
+
+    // A block of `pool` made into a sample with one reference, its bytes
+    // left to the caller. take_made() throws std::bad_alloc when no block is
+    // kept and none can be made; made_within_room() takes one reserved.
+    static StoredSample* take_made(BlockPool& pool);
+    static StoredSample* made_within_room(BlockPool& pool) noexcept;
+
+    // The block size of a sample of `sample_size` bytes.
+    static constexpr size_t block_size(size_t sample_size) noexcept {
+        const size_t align = alignof(std::max_align_t);
+        return sizeof(StoredSample) + (sample_size + align - 1) / align * align;
+    }
+
+    unsigned char* data() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* data() const noexcept { return reinterpret_cast<const unsigned char*>(this + 1); }
+    // The sample whose bytes start at `data`.
+    static StoredSample* of(const void* data) noexcept {
+        return const_cast<StoredSample*>(reinterpret_cast<const StoredSample*>(data) - 1);
+    }
+
+    // Under the engine lock: one more reference.
+    void share() noexcept { ++refs; }
+    // Under the engine lock: the block goes back to its pool with the last
+    // reference.
+    void release() noexcept {
+        if (--refs == 0) pool->give_back(this);
+    }
+    // Under the engine lock: a loan of these bytes, or of a copy, is back.
+    void loan_returned() noexcept {
+        lent = false;
+        release();
+    }
+};
+
+// Lets go of references with or without the engine lock: without, a slice
+// of them at a time under the lock, and the blocks whose last reference went
+// freed once it is released (their pool counts them as back).
+class LetGo {
+public:
+    // User-provided, so that LetGo() does not zero the slice first.
+    LetGo() noexcept {}
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+    ~LetGo() { flush(); }
+
+    void add(StoredSample* sample) noexcept {
+        slice_[count_++] = sample;
+        if (count_ == slice) flush();
+    }
+    void flush() noexcept;
+
+private:
+    static constexpr size_t slice = 256;
+    StoredSample* slice_[slice];
+    size_t count_ = 0;
+};
+
+// The pool of blocks of `block_size` bytes, under the engine lock. Pools are
+// made as the sizes are first asked for and never destroyed: a block knows
+// its pool, wherever its last reference goes.
+BlockPool& sample_pool(size_t block_size);
+// The same for the chunks of readers' entries (arrival_queue.h), of which a
+// pool keeps a megabyte's worth whatever the work.
+BlockPool& chunk_pool(size_t chunk_bytes);
+
+// Once the last participant is gone: every pool's kept blocks, taken out
+// under the engine lock and freed once it is released.
+void free_kept_blocks() noexcept;
+
+// A reference held for the length of an operation, or by a writer's history.
+class SampleRef {
+public:
+    SampleRef() = default;
+    explicit SampleRef(StoredSample* adopted) noexcept : sample_(adopted) {}
+    SampleRef(SampleRef&& other) noexcept : sample_(other.sample_) { other.sample_ = nullptr; }
+    SampleRef& operator=(SampleRef&& other) noexcept {
+        if (this != &other) {
+            reset();
+            sample_ = other.sample_;
+            other.sample_ = nullptr;
+        }
+        return *this;
+    }
+    SampleRef(const SampleRef&) = delete;
+    SampleRef& operator=(const SampleRef&) = delete;
+    ~SampleRef() { reset(); }
+
+    // Another reference to the same sample.
+    SampleRef shared() const noexcept {
+        if (sample_ != nullptr) sample_->share();
+        return SampleRef(sample_);
+    }
+    StoredSample* get() const noexcept { return sample_; }
+    StoredSample* operator->() const noexcept { return sample_; }
+    void reset() noexcept {
+        if (sample_ != nullptr) LetGo().add(sample_);
+        sample_ = nullptr;
+    }
+
+private:
+    StoredSample* sample_ = nullptr;
+};
+
+}  // namespace ZORVEX::engine
+
+#endif
