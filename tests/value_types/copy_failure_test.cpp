@@ -161,11 +161,11 @@ TYPED_TEST(StringCopyFailure, LeavesTheStringAsItWas) {
   auto units = [](const char* ascii) { return Std(ascii, ascii + std::char_traits<char>::length(ascii)); };
   const Std old_text = units("the old text, past the built-in buffer");
   const Std new_text = units("the new text, longer than the old one and its room");
-  struct Change {
+  struct InstanceChange {
     const char* name;
     void (*run)(String* s, String* other, const Unit* text);
   };
-  const Change changes[] = {
+  const InstanceChange changes[] = {
       {"_assign", [](String* s, String* other, const Unit*) { S::assign(s, other); }},
       {"_assign_cstr", [](String* s, String*, const Unit* text) { S::assign_cstr(s, text); }},
       {"_append", [](String* s, String* other, const Unit*) { S::append(s, other); }},
@@ -174,7 +174,7 @@ TYPED_TEST(StringCopyFailure, LeavesTheStringAsItWas) {
       {"_insert_cstr", [](String* s, String*, const Unit* text) { S::insert_cstr(s, 1, text); }},
       {"copy assignment", [](String* s, String* other, const Unit*) { *s = *other; }},
   };
-  for (Change const& change : changes) {
+  for (InstanceChange const& change : changes) {
     SCOPED_TRACE(change.name);
     String* s = S::from_cstr(old_text.c_str());
     String* other = S::from_cstr(new_text.c_str());

@@ -21,15 +21,15 @@ namespace detail {
 struct WaitSetState {
     struct Attached {
         Condition* condition;
-        const void* key;  // what the condition is filed under (hub::Changes)
+        const void* key;  // what the condition is filed under (hub::Touched)
     };
     std::vector<Attached> attached;
     hub::Signal* signal;  // the hub's
     bool waiting = false;  // a thread is inside wait()
     bool asleep = false;   // that thread sleeps on `signal` until a poke touches it
 
-    bool touched_by(const hub::Changes& changes) const {
-        return std::any_of(attached.begin(), attached.end(), [&](const Attached& a) { return changes.touch(a.key); });
+    bool touched_by(const hub::Touched& touched) const {
+        return std::any_of(attached.begin(), attached.end(), [&](const Attached& a) { return touched.touch(a.key); });
     }
 };
 }  // namespace detail
@@ -139,13 +139,13 @@ bool poked_soon(Hub& h, unsigned long seen, std::unique_lock<std::mutex>& guard)
 
 }  // namespace
 
-bool hub::Changes::touch(const void* key) const noexcept {
+bool hub::Touched::touch(const void* key) const noexcept {
     return all_ || key == nullptr || std::find(keys_, keys_ + count_, key) != keys_ + count_;
 }
 
 std::atomic<int> hub::waiters{0};
 
-void hub::poke_waiters(const Changes& changes) {
+void hub::poke_waiters(const Touched& touched) {
     Hub& h = the_hub();
     ++h.epoch;
     if (h.sleepers.load() == 0) return;
@@ -155,7 +155,7 @@ void hub::poke_waiters(const Changes& changes) {
     {
         std::lock_guard<std::mutex> guard(h.lock);
         for (detail::WaitSetState* ws : h.waitsets) {
-            if (!ws->asleep || !ws->touched_by(changes)) continue;
+            if (!ws->asleep || !ws->touched_by(touched)) continue;
             if (n < held)
                 roused[n++] = rouse(h, *ws);
             else
@@ -187,7 +187,7 @@ bool GuardCondition::get_trigger_value() { return trigger_.load(); }
 
 ReturnCode_t GuardCondition::set_trigger_value(bool value) {
     trigger_.store(value);
-    if (value) hub::poke(hub::Changes(static_cast<const Condition*>(this)));  // only true ends a wait
+    if (value) hub::poke(hub::Touched(static_cast<const Condition*>(this)));  // only true ends a wait
     return RETCODE_OK;
 }
 

@@ -18,14 +18,15 @@
 
 namespace ZORVEX::hub {
 
-// What a change may have turned true. Conditions are filed under keys: the
-// engine's status and read conditions under their entity, a guard condition
-// under itself, any other condition under none (every change may turn it
-// true). Past a few keys a change counts as touching every condition.
-class Changes {
+// What an operation touched, whose conditions' triggers may have turned
+// true. Conditions are filed under keys: the engine's status and read
+// conditions under their entity, a guard condition under itself, any other
+// condition under none (every operation may turn it true). Past a few keys
+// an operation counts as touching every condition.
+class Touched {
 public:
-    Changes() = default;
-    explicit Changes(const void* key) noexcept { add(key); }
+    Touched() = default;
+    explicit Touched(const void* key) noexcept { add(key); }
     void add(const void* key) noexcept {
         if (all_ || std::find(keys_, keys_ + count_, key) != keys_ + count_) return;
         if (count_ == max_keys)
@@ -51,12 +52,12 @@ private:
 // evaluation sees a change whose poke saw zero. Here rather than in the hub
 // so that every read or take, which pokes, looks at it inline.
 extern std::atomic<int> waiters;
-void poke_waiters(const Changes& changes);
+void poke_waiters(const Touched& touched);
 
-// Wake the wait-sets that sleep on a condition `changes` touches; nothing
-// to do while no thread waits.
-inline void poke(const Changes& changes) {
-    if (!changes.empty() && waiters.load() != 0) poke_waiters(changes);
+// Wake the wait-sets that sleep on a condition `touched` names; nothing to
+// do while no thread waits.
+inline void poke(const Touched& touched) {
+    if (!touched.empty() && waiters.load() != 0) poke_waiters(touched);
 }
 
 // Detach `condition` from every wait-set; called before a condition dies,

@@ -86,10 +86,10 @@ void Deferred::run() {
 }
 
 void Deferred::poke_waitsets() {
-    if (changes_.empty()) return;
-    const hub::Changes changes = changes_;
-    changes_ = hub::Changes();
-    hub::poke(changes);
+    if (touched_.empty()) return;
+    const hub::Touched touched = touched_;
+    touched_ = hub::Touched();
+    hub::poke(touched);
 }
 
 // Runs the queue in order, the calls that callbacks queue meanwhile too.

@@ -96,9 +96,9 @@ public:
         if (promised_releases_ > 0) --promised_releases_;
     }
     // Triggers of this entity's conditions may have turned true.
-    void poke(const Entity& changed) noexcept { changes_.add(changed); }
+    void poke(const Entity& changed) noexcept { touched_.add(changed); }
     // Any trigger may have turned true.
-    void poke() noexcept { changes_.add_all(); }
+    void poke() noexcept { touched_.add_all(); }
 
     // Call with the engine lock released: detaches the released conditions,
     // waits for the calls inside the gates closed, then makes the calls (or
@@ -181,7 +181,7 @@ private:
 
     InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
-    hub::Changes changes_;
+    hub::Touched touched_;
     size_t promised_calls_ = 0;   // this operation's, in queue()
     size_t promised_room_ = 0;    // in calls_, to every operation queuing here
     size_t promised_releases_ = 0;

@@ -21,7 +21,7 @@ public:
     const StatusMask& get_status_changes() override {
         thread_local StatusMask snapshot;  // the caller reads it without the lock
         Guard g;
-        snapshot = changes_;
+        snapshot = status_changes_;
         return snapshot;
     }
     const InstanceHandle_t& get_instance_handle() override { return handle_; }
@@ -29,8 +29,8 @@ public:
     const InstanceHandle_t handle_ = new_handle();
     bool enabled_ = false;
     bool deleted_ = false;  // deleted by its parent; alive only for running callbacks
-    StatusMask changes_ = 0;
-    StatusConditionImpl status_condition_{*this, changes_, deleted_};
+    StatusMask status_changes_ = 0;
+    StatusConditionImpl status_condition_{*this, status_changes_, deleted_};
     CallGate callbacks_;  // calls about this entity pass it; its delete closes it
 
 protected:

@@ -49,16 +49,16 @@ void ReaderImpl::enable_locked(Plan& plan) {
     rematch(*this, plan);
 }
 
-void ReaderImpl::prepare_receive(const Change& change) {
+void ReaderImpl::prepare_receive(const InstanceChange& change) {
     if (deleted_ || !enabled_) return;
     history_.prepare(change);
 }
 
-bool ReaderImpl::holds_back(const Change& change) const noexcept {
+bool ReaderImpl::holds_back(const InstanceChange& change) const noexcept {
     return qos_.reliability.kind == RELIABLE_RELIABILITY_QOS && history_.refusal(change, strengths_) != NOT_REJECTED;
 }
 
-bool ReaderImpl::receive(const Change& change, Deferred& after) noexcept {
+bool ReaderImpl::receive(const InstanceChange& change, Deferred& after) noexcept {
     if (deleted_ || !enabled_) return false;
     SampleRejectedStatusKind reason = NOT_REJECTED;
     const auto effect = history_.apply(change, strengths_, reason);
@@ -99,9 +99,9 @@ void ReaderImpl::retire(Deferred& after) noexcept {
 // their conditions, only the reader's read conditions may turn true, which
 // the wait-sets are told once the engine lock is released. A read or take
 // queues nothing else: no listener call, no release.
-void ReaderImpl::accessed(hub::Changes& pokes) {
-    changes_ &= ~DATA_AVAILABLE_STATUS;
-    subscriber_.changes_ &= ~DATA_ON_READERS_STATUS;
+void ReaderImpl::accessed(hub::Touched& pokes) {
+    status_changes_ &= ~DATA_AVAILABLE_STATUS;
+    subscriber_.status_changes_ &= ~DATA_ON_READERS_STATUS;
     pokes.add(*this);
 }
 
@@ -118,7 +118,7 @@ void ReaderImpl::accessed(hub::Changes& pokes) {
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
-    hub::Changes pokes;
+    hub::Touched pokes;
     ReturnCode_t rc = RETCODE_OK;
     {
         Guard g;
@@ -184,7 +184,7 @@ ReturnCode_t ReaderImpl::take(SequenceBase& data_values, SequenceBase& sample_in
 
 ReturnCode_t ReaderImpl::next_sample(void* data, SampleInfo& sample_info, bool take) {
     if (data == nullptr) return RETCODE_BAD_PARAMETER;
-    hub::Changes pokes;
+    hub::Touched pokes;
     ReturnCode_t rc = RETCODE_OK;
     {
         Guard g;

@@ -8,7 +8,7 @@
 
 #include "engine/entities/entity_base.h"
 #include "engine/entities/listener_slot.h"
-#include "engine/history/change.h"
+#include "engine/history/instance_change.h"
 #include "engine/history/loan_table.h"
 #include "engine/history/reader_history.h"
 #include "zorvex/conditions.h"
@@ -67,12 +67,12 @@ public:
     void enable_locked(Plan& plan);
     // Room for a writer's change, made before anything changes; the caller
     // drops the room in history_ once its operation is over.
-    void prepare_receive(const Change& change);
+    void prepare_receive(const InstanceChange& change);
     // Whether the reader, being reliable, has no room for `change` now: its
     // writer waits.
-    bool holds_back(const Change& change) const noexcept;
+    bool holds_back(const InstanceChange& change) const noexcept;
     // Takes in a prepared change; true when the reader's data changed.
-    bool receive(const Change& change, Deferred& after) noexcept;
+    bool receive(const InstanceChange& change, Deferred& after) noexcept;
     // Before deletion: unmatches and hands its conditions to `after`. It
     // cannot fail once prepared.
     void prepare_retire(Deferred& after);
@@ -107,7 +107,7 @@ private:
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
                       bool take);
     ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take);
-    void accessed(hub::Changes& pokes);
+    void accessed(hub::Touched& pokes);
 
     MatchedStrengths strengths_{matched_};
 

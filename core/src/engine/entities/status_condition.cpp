@@ -13,7 +13,7 @@ StatusConditionImpl::~StatusConditionImpl() { hub::forget(this); }
 
 bool StatusConditionImpl::get_trigger_value() {
     Guard g;
-    return !deleted_ && (changes_ & enabled_) != 0;
+    return !deleted_ && (status_changes_ & enabled_) != 0;
 }
 
 ReturnCode_t StatusConditionImpl::set_enabled_statuses(const StatusMask& mask) {
@@ -21,7 +21,7 @@ ReturnCode_t StatusConditionImpl::set_enabled_statuses(const StatusMask& mask) {
         Guard g;
         enabled_ = mask;
     }
-    hub::poke(hub::Changes(&owner_));
+    hub::poke(hub::Touched(&owner_));
     return RETCODE_OK;
 }
 

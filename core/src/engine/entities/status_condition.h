@@ -11,7 +11,7 @@ class StatusConditionImpl final : public StatusCondition {
 public:
     // `changes` and `deleted` are the owner's, read under the engine lock.
     StatusConditionImpl(Entity& owner, const StatusMask& changes, const bool& deleted)
-        : owner_(owner), changes_(changes), deleted_(deleted) {}
+        : owner_(owner), status_changes_(changes), deleted_(deleted) {}
     ~StatusConditionImpl() override;
     bool get_trigger_value() override;
     ReturnCode_t set_enabled_statuses(const StatusMask& mask) override;
@@ -20,12 +20,12 @@ public:
 
 private:
     Entity& owner_;
-    const StatusMask& changes_;
+    const StatusMask& status_changes_;
     const bool& deleted_;
     StatusMask enabled_ = STATUS_MASK_ALL;
 };
 
-// What the hub files `condition` under (hub::Changes): its entity for a
+// What the hub files `condition` under (hub::Touched): its entity for a
 // status, read or query condition of the engine, a plain guard condition
 // itself, null for any other (every change may turn it true).
 const void* wake_key(Condition& condition);

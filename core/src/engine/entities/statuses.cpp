@@ -104,8 +104,8 @@ void tell_data_again(ReaderImpl& r) {
             ReaderImpl* const reader = &r;
             data_arrived_at(r.subscriber_, &reader, &reader + 1, after);
         } catch (const std::bad_alloc&) {
-            r.changes_ |= DATA_AVAILABLE_STATUS;
-            r.subscriber_.changes_ |= DATA_ON_READERS_STATUS;
+            r.status_changes_ |= DATA_AVAILABLE_STATUS;
+            r.subscriber_.status_changes_ |= DATA_ON_READERS_STATUS;
             after.poke(r);
             after.poke(r.subscriber_);
         }
@@ -124,7 +124,7 @@ void tell_readers_again(SubscriberImpl& s) {
             InlineVector<ReaderImpl*, 8> fresh;
             size_t calls = 1;
             for (auto& r : s.readers_) {
-                if (!(r->changes_ & DATA_AVAILABLE_STATUS)) continue;
+                if (!(r->status_changes_ & DATA_AVAILABLE_STATUS)) continue;
                 fresh.emplace_back(r.get());
                 calls += calls_per_change(*r);
             }
@@ -132,7 +132,7 @@ void tell_readers_again(SubscriberImpl& s) {
             after.reserve(calls, 0);
             data_arrived_at(s, fresh.begin(), fresh.end(), after);
         } catch (const std::bad_alloc&) {
-            s.changes_ |= DATA_ON_READERS_STATUS;
+            s.status_changes_ |= DATA_ON_READERS_STATUS;
             after.poke(s);
         }
     }
@@ -141,13 +141,13 @@ void tell_readers_again(SubscriberImpl& s) {
 
 // The readers of `s` among [first, last) have new data.
 void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after) {
-    s.changes_ |= DATA_ON_READERS_STATUS;
+    s.status_changes_ |= DATA_ON_READERS_STATUS;
     after.poke(s);
     const bool on_readers = heard_on_readers(s);
     for (ReaderImpl* const* it = first; it != last; ++it) {
         ReaderImpl& r = **it;
         if (&r.subscriber_ != &s) continue;
-        r.changes_ |= DATA_AVAILABLE_STATUS;
+        r.status_changes_ |= DATA_AVAILABLE_STATUS;
         after.poke(r);
         if (on_readers || hears_nothing(r) || !heard(r, DATA_AVAILABLE_STATUS)) continue;
         if (auto heard = listener_for(r, DATA_AVAILABLE_STATUS)) tell_data_available(r, std::move(heard), after);
@@ -156,7 +156,7 @@ void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* co
         call_about(s.shared_from_this(), on_readers_listener(s), after,
                    [](SubscriberListener& l, SubscriberImpl* subscriber) { l.on_data_on_readers(subscriber); },
                    [](SubscriberImpl& subscriber, auto&) { tell_readers_again(subscriber); });
-        s.changes_ &= ~DATA_ON_READERS_STATUS;
+        s.status_changes_ &= ~DATA_ON_READERS_STATUS;
     }
 }
 
@@ -176,8 +176,8 @@ void tell_data_available(ReaderImpl& r, HeldListener<DataReaderListener> heard, 
     call_about(r.shared_from_this(), std::move(heard), after,
                [](DataReaderListener& l, ReaderImpl* reader) { l.on_data_available(reader); },
                [](ReaderImpl& reader, auto&) { tell_data_again(reader); });
-    r.changes_ &= ~DATA_AVAILABLE_STATUS;
-    r.subscriber_.changes_ &= ~DATA_ON_READERS_STATUS;
+    r.status_changes_ &= ~DATA_AVAILABLE_STATUS;
+    r.subscriber_.status_changes_ &= ~DATA_ON_READERS_STATUS;
 }
 
 void listeners_changed() noexcept { ++listener_epoch(); }

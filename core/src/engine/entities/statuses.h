@@ -101,7 +101,7 @@ void raise_again(Owner& owner, StatusKind kind, Status& status, Report<Status, E
             after.reserve(1, 0);
             raise(owner, kind, status, missed.callback, after, std::move(missed.copy));
         } catch (const std::bad_alloc&) {
-            owner.changes_ |= kind;
+            owner.status_changes_ |= kind;
             after.poke(owner);
         }
     }
@@ -115,7 +115,7 @@ template <class Owner, class Status, class E, class L>
 void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*, const Status&),
            Deferred& after, Status&& copy) {
     if (owner.deleted_) return;  // no callback for an entity on its way out
-    owner.changes_ |= kind;
+    owner.status_changes_ |= kind;
     after.poke(owner);
     HeldListener<L> heard = listener_for(owner, kind);
     if (!heard) return;
@@ -124,7 +124,7 @@ void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*
     call_about(owner.shared_from_this(), std::move(heard), after, Told{std::move(copy), callback},
                [kind, &status](Owner& o, Told& missed) { raise_again(o, kind, status, missed); });
     // Queued: the listener hears the change counts, which start over.
-    owner.changes_ &= ~kind;
+    owner.status_changes_ &= ~kind;
     reset_changes(status);
 }
 
@@ -140,7 +140,7 @@ template <class Owner, class Status>
 void read_status(Owner& owner, StatusKind kind, Status& status, Status& out) {
     out = status;
     reset_changes(status);
-    owner.changes_ &= ~kind;
+    owner.status_changes_ &= ~kind;
 }
 
 // New data in the readers [first, last): DATA_ON_READERS on each of their

@@ -113,7 +113,7 @@ ReturnCode_t SubscriberImpl::notify_datareaders() {
         if (deleted_) return RETCODE_ALREADY_DELETED;
         after.reserve(readers_.size(), 0);
         for (auto& r : readers_) {
-            if (!(r->changes_ & DATA_AVAILABLE_STATUS) || !r->listener_.takes(DATA_AVAILABLE_STATUS)) continue;
+            if (!(r->status_changes_ & DATA_AVAILABLE_STATUS) || !r->listener_.takes(DATA_AVAILABLE_STATUS)) continue;
             tell_data_available(*r, r->listener_.held(), after);
         }
     }

@@ -93,7 +93,7 @@ struct WaitingForRoom {
 // instance into the cache while the writer looks up its own, and skipping
 // it made 100 000-key writes slower, not faster.
 bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
-    const Change write{Change::write, key_of(data), nullptr, timestamp, handle_, qos_.ownership_strength.value};
+    const InstanceChange write{InstanceChange::write, key_of(data), nullptr, timestamp, handle_, qos_.ownership_strength.value};
     return std::any_of(matched_.begin(), matched_.end(), [&](const ReaderImpl* r) { return r->holds_back(write); });
 }
 
@@ -131,7 +131,7 @@ ReturnCode_t WriterImpl::keep_in_history(Instance& inst, const SampleRef& sample
          (limits.max_samples != LENGTH_UNLIMITED && history_samples_ >= size_t(limits.max_samples)))) {
         return RETCODE_OUT_OF_RESOURCES;  // nothing will ever free a durable KEEP_ALL history
     }
-    inst.history.push_back(Kept{next_sequence_, sample.shared(), timestamp});
+    inst.history.push_back(DurableSample{next_sequence_, sample.shared(), timestamp});
     ++next_sequence_;
     ++history_samples_;
     kept = true;
@@ -155,7 +155,7 @@ void WriterImpl::forget_history(Instance& inst) noexcept {
     inst.history.clear();
 }
 
-void WriterImpl::prepare_delivery(const Change* changes, size_t count, Deferred& after) {
+void WriterImpl::prepare_delivery(const InstanceChange* changes, size_t count, Deferred& after) {
     if (delivered_.capacity() < matched_.size()) delivered_.reserve(matched_.size());
     size_t calls = 0;
     for (ReaderImpl* r : matched_) {
@@ -165,7 +165,7 @@ void WriterImpl::prepare_delivery(const Change* changes, size_t count, Deferred&
     after.reserve(calls, 0);
 }
 
-void WriterImpl::deliver(const Change& change, Deferred& after) noexcept {
+void WriterImpl::deliver(const InstanceChange& change, Deferred& after) noexcept {
     delivered_.clear();
     for (ReaderImpl* r : matched_)
         if (r->receive(change, after)) delivered_.push_back(r);
@@ -187,7 +187,7 @@ struct RoomIn {
 
 // Whatever may fail comes first: the instance a failed call registered and
 // the sample it kept go again, and the engine is as it was.
-ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const InstanceHandle_t& handle,
+ReturnCode_t WriterImpl::publish(InstanceChange::Kind kind, const void* data, const InstanceHandle_t& handle,
                                  const Time_t& timestamp) {
     if (!durations::valid(timestamp)) return RETCODE_BAD_PARAMETER;
     std::shared_ptr<WriterImpl> keep;  // released last, with the lock free
@@ -197,28 +197,28 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
         Guard g;
         if (deleted_) return RETCODE_ALREADY_DELETED;
         if (!enabled_) return RETCODE_NOT_ENABLED;
-        if (kind == Change::write && data == nullptr) return RETCODE_BAD_PARAMETER;
-        if (kind == Change::write) {
+        if (kind == InstanceChange::write && data == nullptr) return RETCODE_BAD_PARAMETER;
+        if (kind == InstanceChange::write) {
             if (!wait_for_room(g, data, timestamp, keep)) return RETCODE_TIMEOUT;
             if (deleted_) return RETCODE_ALREADY_DELETED;
         }
         // A write's key is in key_ already.
-        const std::string* sample_key = data == nullptr ? nullptr : kind == Change::write ? &key_ : &key_of(data);
+        const std::string* sample_key = data == nullptr ? nullptr : kind == InstanceChange::write ? &key_ : &key_of(data);
         const size_t registered = instances_.size();
-        auto* const entry = resolve(sample_key, handle, kind != Change::unregister, rc);
+        auto* const entry = resolve(sample_key, handle, kind != InstanceChange::unregister, rc);
         if (entry == nullptr) return rc;
         const std::string* key = &entry->first;
         Instance& inst = entry->second;
         const bool registered_now = instances_.size() > registered;
         const int32_t strength = qos_.ownership_strength.value;
         // An unregistration that disposes delivers both changes.
-        const bool disposing = kind == Change::unregister && qos_.writer_data_lifecycle.autodispose_unregistered_instances;
+        const bool disposing = kind == InstanceChange::unregister && qos_.writer_data_lifecycle.autodispose_unregistered_instances;
         // A write stores its sample once, for every reader that keeps it; the
         // writer holds a reference for the length of the write.
         SampleRef stored;
         pool_.note_time(timestamp.sec);
         entry_chunks_.note_time(timestamp.sec);
-        if (kind == Change::write) {
+        if (kind == InstanceChange::write) {
             try {
                 stored = SampleRef(StoredSample::take_made(pool_));
             } catch (...) {
@@ -227,14 +227,14 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
             }
             std::memcpy(stored->data(), data, topic_.type_.sample_size);
         }
-        const Change changes[] = {
-            Change{disposing ? Change::dispose : kind, *key, stored.get(), timestamp, handle_, strength},
-            Change{Change::unregister, *key, nullptr, timestamp, handle_, strength}};
+        const InstanceChange changes[] = {
+            InstanceChange{disposing ? InstanceChange::dispose : kind, *key, stored.get(), timestamp, handle_, strength},
+            InstanceChange{InstanceChange::unregister, *key, nullptr, timestamp, handle_, strength}};
         const size_t count = disposing ? 2 : 1;
         const RoomIn room{matched_};
         bool kept = false;
         try {
-            if (kind == Change::write) {
+            if (kind == InstanceChange::write) {
                 rc = keep_in_history(inst, stored, timestamp, kept);
                 if (rc != RETCODE_OK) {
                     if (registered_now) instances_.erase(*entry);
@@ -248,9 +248,9 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
             throw;
         }
         if (kept) trim_history(inst);
-        if (kind == Change::dispose) forget_history(inst);
+        if (kind == InstanceChange::dispose) forget_history(inst);
         for (size_t i = 0; i < count; ++i) deliver(changes[i], after);
-        if (kind == Change::unregister) {
+        if (kind == InstanceChange::unregister) {
             forget_history(inst);
             instances_.erase(*entry);
         }
@@ -261,25 +261,25 @@ ReturnCode_t WriterImpl::publish(Change::Kind kind, const void* data, const Inst
 }
 
 ReturnCode_t WriterImpl::write(const void* data, const InstanceHandle_t& handle) {
-    return publish(Change::write, data, handle, clock_now());
+    return publish(InstanceChange::write, data, handle, clock_now());
 }
 ReturnCode_t WriterImpl::write_w_timestamp(const void* data, const InstanceHandle_t& handle,
                                            const Time_t& source_timestamp) {
-    return publish(Change::write, data, handle, source_timestamp);
+    return publish(InstanceChange::write, data, handle, source_timestamp);
 }
 ReturnCode_t WriterImpl::dispose(const void* data, const InstanceHandle_t& handle) {
-    return publish(Change::dispose, data, handle, clock_now());
+    return publish(InstanceChange::dispose, data, handle, clock_now());
 }
 ReturnCode_t WriterImpl::dispose_w_timestamp(const void* data, const InstanceHandle_t& handle,
                                              const Time_t& source_timestamp) {
-    return publish(Change::dispose, data, handle, source_timestamp);
+    return publish(InstanceChange::dispose, data, handle, source_timestamp);
 }
 ReturnCode_t WriterImpl::unregister_instance(const void* data, const InstanceHandle_t& handle) {
-    return publish(Change::unregister, data, handle, clock_now());
+    return publish(InstanceChange::unregister, data, handle, clock_now());
 }
 ReturnCode_t WriterImpl::unregister_instance_w_timestamp(const void* data, const InstanceHandle_t& handle,
                                                          const Time_t& source_timestamp) {
-    return publish(Change::unregister, data, handle, source_timestamp);
+    return publish(InstanceChange::unregister, data, handle, source_timestamp);
 }
 
 InstanceHandle_t WriterImpl::register_instance(const void* instance_data) {
@@ -315,14 +315,14 @@ WriterImpl::Replay WriterImpl::durable_samples() const {
     Replay kept;
     for (const auto& [key, inst] : instances_)
         if (const auto* all = inst.history.all())
-            for (const Kept& k : *all) kept.emplace_back(&key, &k);
+            for (const DurableSample& k : *all) kept.emplace_back(&key, &k);
     std::sort(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.second->sequence < b.second->sequence; });
     return kept;
 }
 
 namespace {
-Change replayed(const std::string& key, const WriterImpl::Kept& k, const WriterImpl& w) {
-    return Change{Change::write, key, k.sample.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
+InstanceChange replayed(const std::string& key, const WriterImpl::DurableSample& k, const WriterImpl& w) {
+    return InstanceChange{InstanceChange::write, key, k.sample.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
 }
 }  // namespace
 
@@ -350,7 +350,7 @@ void WriterImpl::prepare_retire(Plan& plan) {
     for (ReaderImpl* r : matched_) {
         plan.room_in(*r);
         for (const auto& [key, inst] : instances_)
-            r->prepare_receive(Change{disposing ? Change::dispose : Change::unregister, key, nullptr, Time_t{},
+            r->prepare_receive(InstanceChange{disposing ? InstanceChange::dispose : InstanceChange::unregister, key, nullptr, Time_t{},
                                       handle_, qos_.ownership_strength.value});
         calls += instances_.size() * (disposing ? 2 : 1) * calls_per_change(*r);
     }
@@ -363,8 +363,8 @@ void WriterImpl::retire(Deferred& after) noexcept {
     const Time_t now = clock_now();
     for (const auto& [key, inst] : instances_) {
         if (qos_.writer_data_lifecycle.autodispose_unregistered_instances)
-            deliver(Change{Change::dispose, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
-        deliver(Change{Change::unregister, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
+            deliver(InstanceChange{InstanceChange::dispose, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
+        deliver(InstanceChange{InstanceChange::unregister, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
     }
     instances_.clear();
     history_samples_ = 0;

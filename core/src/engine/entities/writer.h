@@ -11,7 +11,7 @@
 
 #include "engine/entities/entity_base.h"
 #include "engine/entities/listener_slot.h"
-#include "engine/history/change.h"
+#include "engine/history/instance_change.h"
 #include "engine/history/instance_registry.h"
 #include "engine/history/key_map.h"
 #include "engine/history/stored_sample.h"
@@ -66,13 +66,13 @@ public:
     void prepare_retire(Plan& plan);
     void retire(Deferred& after) noexcept;
 
-    struct Kept {
+    struct DurableSample {
         uint64_t sequence;  // replays go out in write order
         SampleRef sample;   // shared with the readers that keep it
         Time_t source_timestamp;
     };
     // The durable history in write order, with each sample's key.
-    using Replay = std::vector<std::pair<const std::string*, const Kept*>>;
+    using Replay = std::vector<std::pair<const std::string*, const DurableSample*>>;
     Replay durable_samples() const;
     // Sends the durable history to a reader that matches just now.
     void prepare_replay(ReaderImpl& reader, const Replay& replay, Plan& plan);
@@ -80,13 +80,13 @@ public:
     // The durable samples of an instance, oldest first. Most instances keep
     // none, and then this holds no memory (a std::deque allocates as it is
     // made): with many keys that memory would lie between the instances.
-    class KeptSamples {
+    class DurableSamples {
     public:
         size_t size() const noexcept { return kept_ ? kept_->size() : 0; }
         // Null when there are none.
-        const std::deque<Kept>* all() const noexcept { return kept_.get(); }
-        void push_back(Kept&& kept) {
-            if (!kept_) kept_ = std::make_unique<std::deque<Kept>>();
+        const std::deque<DurableSample>* all() const noexcept { return kept_.get(); }
+        void push_back(DurableSample&& kept) {
+            if (!kept_) kept_ = std::make_unique<std::deque<DurableSample>>();
             kept_->push_back(std::move(kept));
         }
         void pop_back() noexcept { kept_->pop_back(); }
@@ -94,10 +94,10 @@ public:
         void clear() noexcept { kept_.reset(); }
 
     private:
-        std::unique_ptr<std::deque<Kept>> kept_;
+        std::unique_ptr<std::deque<DurableSample>> kept_;
     };
     struct Instance {
-        KeptSamples history;
+        DurableSamples history;
         InstanceRegistry::Hold hold;  // names the instance's handle
     };
 
@@ -118,7 +118,7 @@ public:
     uint64_t next_sequence_ = 0;
 
 private:
-    ReturnCode_t publish(Change::Kind kind, const void* data, const InstanceHandle_t& handle,
+    ReturnCode_t publish(InstanceChange::Kind kind, const void* data, const InstanceHandle_t& handle,
                          const Time_t& timestamp);
     // The registered instance for (key, handle), registering it for a write
     // or dispose; `key` is the sample's, null without a sample. Null with
@@ -142,8 +142,8 @@ private:
     void forget_history(Instance& instance) noexcept;
     // Room in every matched reader for `changes` (taken in order), and for
     // the calls delivering them queues.
-    void prepare_delivery(const Change* changes, size_t count, Deferred& after);
-    void deliver(const Change& change, Deferred& after) noexcept;
+    void prepare_delivery(const InstanceChange* changes, size_t count, Deferred& after);
+    void deliver(const InstanceChange& change, Deferred& after) noexcept;
 
     BlockPool& pool_;  // of samples of the topic's type
     BlockPool& entry_chunks_;  // of readers' entries, whose epochs the writes' times make too

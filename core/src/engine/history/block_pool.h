@@ -173,7 +173,7 @@ public:
     // engine lock) so that those past the budget are freed, and the rest
     // walked, with the lock released; the rest then go back (put_back).
     // Meanwhile the pool makes new blocks should it need any.
-    class Kept {
+    class KeptBlocks {
     public:
         bool empty() const noexcept { return first_ == nullptr; }
         // With the lock released: frees all but the blocks to go back. It
@@ -203,8 +203,8 @@ public:
         size_t keep_ = 0;
         size_t block_size_ = 0;
     };
-    Kept take_kept() noexcept {
-        Kept kept;
+    KeptBlocks take_kept() noexcept {
+        KeptBlocks kept;
         kept.first_ = free_;
         kept.count_ = kept_;
         kept.keep_ = std::min(kept_, budget());
@@ -213,13 +213,13 @@ public:
         kept_ = 0;
         return kept;
     }
-    void put_back(Kept& kept) noexcept {
+    void put_back(KeptBlocks& kept) noexcept {
         if (kept.count_ > 0) {
             kept.last_->next = free_;
             free_ = kept.first_;
             kept_ += kept.count_;
         }
-        kept = Kept{};
+        kept = KeptBlocks{};
     }
 
     // Frees the kept blocks and forgets those out, which their owner frees

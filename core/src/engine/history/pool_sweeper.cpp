@@ -77,7 +77,7 @@ BlockPool* pool_with_surplus(Sweeper& s) noexcept {
 // the lock released; until nothing is left to watch or it is told to end.
 void sweep(uint64_t generation) {
     Sweeper& s = *made;
-    BlockPool::Kept kept;  // the blocks of s.in_hand
+    BlockPool::KeptBlocks kept;  // the blocks of s.in_hand
     Unused unused;  // freed with the lock released, also as the thread ends
     for (;;) {
         kept.free_surplus();

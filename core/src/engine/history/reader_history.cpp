@@ -51,8 +51,8 @@ ReaderHistory::Instance* ReaderHistory::find_anew(const std::string& key) const 
 // The instance is looked up even where no limit binds: with many instances
 // that brings it into the cache while the writer looks up its own, and the
 // look-ups that follow find it at once.
-SampleRejectedStatusKind ReaderHistory::refusal(const Change& change, const Strengths& strengths) const noexcept {
-    if (change.kind != Change::write) return NOT_REJECTED;
+SampleRejectedStatusKind ReaderHistory::refusal(const InstanceChange& change, const Strengths& strengths) const noexcept {
+    if (change.kind != InstanceChange::write) return NOT_REJECTED;
     const Instance* inst = find(change.key);
     if (refuses_nothing()) return NOT_REJECTED;
     const SampleRejectedStatusKind reason = room_for(inst);
@@ -76,12 +76,12 @@ SampleRejectedStatusKind ReaderHistory::room_for(const Instance* inst) const noe
     return NOT_REJECTED;
 }
 
-void ReaderHistory::prepare(const Change& change) {
+void ReaderHistory::prepare(const InstanceChange& change) {
     Instance* inst = find(change.key);
     if (inst == nullptr)
         if (auto f = fresh_.find(change.key); f != fresh_.end()) inst = &f->second;
     if (inst == nullptr) {
-        if (change.kind != Change::write) return;  // never seen here: apply ignores it
+        if (change.kind != InstanceChange::write) return;  // never seen here: apply ignores it
         InstanceRegistry::Hold hold = registry_->hold(change.key);
         instances_.reserve(instances_.size() + fresh_.size() + 1);
         inst = &fresh_.try_emplace(change.key).first->second;
@@ -93,18 +93,18 @@ void ReaderHistory::prepare(const Change& change) {
         inst->samples_coming = inst->writers_coming = 0;
         copy_handle(inst->last_writer_coming, HANDLE_NIL);
     }
-    if (change.kind != Change::unregister && !same_handle(inst->last_writer_coming, change.writer) &&
+    if (change.kind != InstanceChange::unregister && !same_handle(inst->last_writer_coming, change.writer) &&
         !inst->writers.contains(change.writer)) {
         inst->writers.reserve(inst->writers.size() + inst->writers_coming + 1);
         ++inst->writers_coming;
         copy_handle(inst->last_writer_coming, change.writer);
     }
-    if (change.kind == Change::write) {
+    if (change.kind == InstanceChange::write) {
         const size_t room = inst->valid_samples.size() + inst->samples_coming + 1;
         if (room > inst->valid_samples.capacity()) grow_index(*inst, room);
         ++inst->samples_coming;
     }
-    add_room(change.kind != Change::write);  // the sample written, or the one that shows a new instance state
+    add_room(change.kind != InstanceChange::write);  // the sample written, or the one that shows a new instance state
 }
 
 void ReaderHistory::prepare_writer_gone(const InstanceHandle_t& writer) {
@@ -179,11 +179,11 @@ ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
     return &instances_.insert(std::move(node)).second;  // within the room prepare reserved
 }
 
-ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths& strengths,
+ReaderHistory::Effect ReaderHistory::apply(const InstanceChange& change, const Strengths& strengths,
                                            SampleRejectedStatusKind& reason) noexcept {
     Instance* found = find(change.key);
     if (found == nullptr) {
-        if (change.kind != Change::write) return Effect::none;  // never seen here
+        if (change.kind != InstanceChange::write) return Effect::none;  // never seen here
         // Nothing filters the first write of an instance; a refused one
         // leaves no instance behind.
         reason = room_for(nullptr);
@@ -192,11 +192,11 @@ ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths
     }
     Instance& inst = *found;
     Effect effect = Effect::none;
-    if (change.kind == Change::unregister) {
+    if (change.kind == InstanceChange::unregister) {
         effect = unregister(inst, change.writer, change);  // the writer is gone, whatever its strength or time
     } else if (!kept(inst, change, strengths)) {
         add_writer(inst, change.writer);  // a change that is filtered out still tells who writes the instance
-    } else if (change.kind == Change::dispose) {
+    } else if (change.kind == InstanceChange::dispose) {
         effect = dispose(inst, change);
     } else if ((reason = room_for(&inst)) != NOT_REJECTED) {
         add_writer(inst, change.writer);  // refused its room, not its writer
@@ -213,7 +213,7 @@ ReaderHistory::Effect ReaderHistory::apply(const Change& change, const Strengths
 // one made first. The live writers are those the reader knows write the
 // instance, whether their changes were kept or not: when the owner leaves,
 // the strongest of the others owns the instance at once.
-bool ReaderHistory::owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
+bool ReaderHistory::owns(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept {
     if (!exclusive_) return true;
     return !inst.writers.any_of([&](const InstanceHandle_t& other) {
         if (same_handle(other, change.writer)) return false;
@@ -228,7 +228,7 @@ bool ReaderHistory::owns(const Instance& inst, const Change& change, const Stren
 // that every reader keeps the same one whichever arrives first; a writer's
 // own change as old as its latest applies. An unregistration always counts:
 // the writer is gone whatever its time says.
-bool ReaderHistory::outdated(const Instance& inst, const Change& change) const noexcept {
+bool ReaderHistory::outdated(const Instance& inst, const InstanceChange& change) const noexcept {
     if (!by_source_timestamp_ || inst.latest_writer.valid == 0) return false;
     const Time_t& t = change.source_timestamp;
     if (t.sec != inst.latest.sec) return t.sec < inst.latest.sec;
@@ -242,7 +242,7 @@ void ReaderHistory::add_writer(Instance& inst, const InstanceHandle_t& writer) n
 
 // The new sample goes in before the oldest goes out, so that nothing is lost
 // should there be no room; prepare made room for both.
-ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change) noexcept {
+ReaderHistory::Effect ReaderHistory::store(Instance& inst, const InstanceChange& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
     copy_handle(inst.latest_writer, change.writer);
@@ -261,7 +261,7 @@ ReaderHistory::Effect ReaderHistory::store(Instance& inst, const Change& change)
     return Effect::data_changed;
 }
 
-ReaderHistory::Effect ReaderHistory::dispose(Instance& inst, const Change& change) noexcept {
+ReaderHistory::Effect ReaderHistory::dispose(Instance& inst, const InstanceChange& change) noexcept {
     add_writer(inst, change.writer);
     inst.latest = change.source_timestamp;
     copy_handle(inst.latest_writer, change.writer);
@@ -272,7 +272,7 @@ ReaderHistory::Effect ReaderHistory::dispose(Instance& inst, const Change& chang
 }
 
 ReaderHistory::Effect ReaderHistory::unregister(Instance& inst, const InstanceHandle_t& writer,
-                                                const Change& change) noexcept {
+                                                const InstanceChange& change) noexcept {
     if (!drop_writer(inst, writer)) return Effect::none;
     if (inst.state != ALIVE_INSTANCE_STATE || !inst.writers.empty()) return Effect::none;
     set_states(inst, inst.view, NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);

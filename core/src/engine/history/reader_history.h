@@ -29,7 +29,7 @@
 #include "engine/entities/handles.h"
 #include "engine/history/arrival_queue.h"
 #include "engine/history/block_pool.h"
-#include "engine/history/change.h"
+#include "engine/history/instance_change.h"
 #include "engine/history/instance_registry.h"
 #include "engine/history/key_map.h"
 #include "engine/history/pool_sweeper.h"
@@ -84,14 +84,14 @@ public:
     // Why `change` would be refused now: NOT_REJECTED for a write that fits,
     // and for any change ownership or destination order discards, since
     // that takes no room. A reliable writer waits while this refuses.
-    SampleRejectedStatusKind refusal(const Change& change, const Strengths& strengths) const noexcept;
+    SampleRejectedStatusKind refusal(const InstanceChange& change, const Strengths& strengths) const noexcept;
     // Whether no write can be refused: no resource limit binds.
     bool refuses_nothing() const noexcept;
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
     // its changes.
-    void prepare(const Change& change);
+    void prepare(const InstanceChange& change);
     // Room for what writer_gone(writer) adds.
     void prepare_writer_gone(const InstanceHandle_t& writer);
     // The room the operation did not use goes; the next one starts afresh.
@@ -102,7 +102,7 @@ public:
     // destination order filter first; only a write they keep may be
     // rejected, and a rejected or filtered writer still writes the
     // instance.
-    Effect apply(const Change& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
+    Effect apply(const InstanceChange& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
     // The writer no longer matches: it writes no instance any more. `now`
     // stamps the samples that show instances left without writers. Prepared
     // with prepare_writer_gone.
@@ -272,14 +272,14 @@ private:
     // Why one more sample of `inst` (null: of a new instance) does not fit.
     SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;
     // Whether ownership and destination order keep a write or dispose.
-    bool kept(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept {
+    bool kept(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept {
         return !outdated(inst, change) && owns(inst, change, strengths);
     }
-    bool outdated(const Instance& inst, const Change& change) const noexcept;
-    bool owns(const Instance& inst, const Change& change, const Strengths& strengths) const noexcept;
-    Effect store(Instance& inst, const Change& change) noexcept;
-    Effect dispose(Instance& inst, const Change& change) noexcept;
-    Effect unregister(Instance& inst, const InstanceHandle_t& writer, const Change& change) noexcept;
+    bool outdated(const Instance& inst, const InstanceChange& change) const noexcept;
+    bool owns(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept;
+    Effect store(Instance& inst, const InstanceChange& change) noexcept;
+    Effect dispose(Instance& inst, const InstanceChange& change) noexcept;
+    Effect unregister(Instance& inst, const InstanceHandle_t& writer, const InstanceChange& change) noexcept;
     bool drop_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
     void add_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
     void add_invalid(Instance& inst, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept;

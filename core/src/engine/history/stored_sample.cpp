@@ -73,7 +73,7 @@ BlockPool& chunk_pool(size_t chunk_bytes) {
 void free_kept_blocks() noexcept {
     for (bool chunks : {false, true}) {
         for (size_t i = 0;; ++i) {
-            BlockPool::Kept kept;
+            BlockPool::KeptBlocks kept;
             {
                 Guard g;
                 if (i >= pools(chunks).size()) break;

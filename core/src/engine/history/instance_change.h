@@ -1,6 +1,6 @@
 // One writer's change to one instance, as readers receive it.
-#ifndef ZORVEX_SRC_ENGINE_HISTORY_CHANGE_H
-#define ZORVEX_SRC_ENGINE_HISTORY_CHANGE_H
+#ifndef ZORVEX_SRC_ENGINE_HISTORY_INSTANCE_CHANGE_H
+#define ZORVEX_SRC_ENGINE_HISTORY_INSTANCE_CHANGE_H
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace ZORVEX::engine {
 
 struct StoredSample;
 
-struct Change {
+struct InstanceChange {
     enum Kind { write, dispose, unregister };
     Kind kind;
     const std::string& key;          // the instance's key bytes
