@@ -59,7 +59,10 @@ class CellCache {
  public:
   // What a thread keeps of one type at most: a take and its return_loan of
   // up to this many samples make no cell, nor array of cells, through the
-  // allocator.
+  // allocator, for about 56 KiB of information cells and 16 KiB of address
+  // cells per thread. BENCHMARKS.md, "Delivery with the loan cells kept by
+  // their thread and a pool sized to the work" (allocations per sample
+  // through the C interface 4.04 to 0.02, takes of 256).
   static constexpr size_t kept_at_most = 512;
 
   // The calling thread's cache of cells of T. A thread that cannot have

@@ -127,6 +127,9 @@ bool passed(const std::optional<std::chrono::steady_clock::time_point>& deadline
 bool poked_soon(Hub& h, unsigned long seen, std::unique_lock<std::mutex>& guard) {
     using namespace std::chrono_literals;
     guard.unlock();
+    // 5 us, the clock read every 16 pauses: measured only with the whole
+    // wake path, in BENCHMARKS.md, "Delivery before and after the first
+    // engine pass" (WaitSetBursts); neither figure was measured on its own.
     const auto until = std::chrono::steady_clock::now() + 5us;
     bool poked = false;
     do {
@@ -149,6 +152,9 @@ void hub::poke_waiters(const Touched& touched) {
     Hub& h = the_hub();
     ++h.epoch;
     if (h.sleepers.load() == 0) return;
+    // Given once unlocked, so that the woken thread does not run into the
+    // held lock. Four, in an array on the stack: no measurement of the
+    // count is recorded.
     constexpr int held = 4;  // signals given once unlocked; any more at once, under the lock
     hub::Signal* roused[held];
     int n = 0;

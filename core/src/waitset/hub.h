@@ -42,6 +42,11 @@ public:
 
 private:
     static constexpr int max_keys = 4;
+    // Four: a write names a reader and its subscriber, a take its reader,
+    // and a fixed array copies without allocating. Past it every sleeper
+    // evaluates again, which costs an evaluation, never a lost wake.
+    // Measured with the wake path in BENCHMARKS.md, "Delivery before and
+    // after the first engine pass"; four was not compared with other counts.
     const void* keys_[max_keys] = {};
     int count_ = 0;
     bool all_ = false;

@@ -14,6 +14,11 @@ thread_local Deferred* running = nullptr;
 
 // How many calls a runner makes before it moves the calls still queued to
 // the front of its queue, so that a long chain of replies reuses the room.
+// It moves them only once it has made at least as many as are left, so each
+// call moves a bounded number of times, and a short run not at all.
+// bench_callback_writes (BENCHMARKS.md, "Writes made inside a callback")
+// runs 100 000 calls through this loop; 64 itself was not compared with
+// other values.
 constexpr size_t made_before_moving = 64;
 
 }  // namespace

@@ -110,6 +110,9 @@ private:
     // A callback held in place: closures up to `capacity` bytes (a status
     // copy, the listener and the entity it keeps) need no allocation.
     class Call {
+    // Measured with the two calls and four releases held in place below, in
+    // BENCHMARKS.md, "Delivery before and after the first engine pass"
+    // (allocations per sample written and taken 11.1 to 8.1).
     public:
         static constexpr size_t capacity = 160;
 
@@ -180,6 +183,9 @@ private:
     static bool drains(const void* self, const CallGate& gate);
 
     InlineVector<Call, 2> calls_;
+    // Two calls and four releases in place: a write heard by one listener,
+    // or a delete of a few entities, allocates nothing here (measured with
+    // Call::capacity above).
     InlineVector<Release, 4> releases_;
     hub::Touched touched_;
     size_t promised_calls_ = 0;   // this operation's, in queue()

@@ -13,10 +13,10 @@
 namespace ZORVEX::engine {
 
 namespace {
-// The engine lock and the conditions waited on with it, made together by
-// the first lock, which may still fail: whoever notifies them holds the lock,
-// often on a path that must not fail (a delete, a topic's creation). Never
-// destroyed: they outlive every static destructor.
+// The conditions waited on with the engine lock, made by the first lock,
+// which may still fail: whoever notifies them holds the lock, often on a
+// path that must not fail (a delete, a topic's creation). Never destroyed:
+// they outlive every static destructor.
 struct EngineWaits {
     EngineMutex mutex;
     std::condition_variable_any room_freed;
@@ -110,8 +110,15 @@ void EngineMutex::lock_contended() noexcept {
             relax();
             if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
         }
+    // 20 us: longer than an operation holds the lock, so that a thread
+    // taking while another writes rarely sleeps, nor the holder pays a
+    // futex wake. Measured in BENCHMARKS.md, "Delivery after the second
+    // engine pass" (WaitSetBursts: context switches per sample 0.24 to
+    // 0.001, system calls 1.01 to 0.04).
     } while (std::chrono::steady_clock::now() < until);
     while (state_.exchange(sleepers, std::memory_order_acquire) != 0) futex(state_, FUTEX_WAIT, sleepers);
+        // The clock is read every 32 pauses, only to space its reads; no
+        // measurement of this count is recorded.
 }
 
 void EngineMutex::wake_one() noexcept { futex(state_, FUTEX_WAKE, 1); }

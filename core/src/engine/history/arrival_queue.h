@@ -35,10 +35,16 @@ class ArrivalQueue {
 
 public:
     using Position = uint64_t;
+    // 1 024 entries a chunk (48 KiB of a reader's entries): one take from
+    // the pool per thousand samples, and a walk seldom changes chunk. The
+    // queue is measured in BENCHMARKS.md, "Fan-out: one stored copy per
+    // write"; the chunk size was not compared with others.
     static constexpr size_t chunk_bits = 10;
     static constexpr size_t chunk_size = size_t(1) << chunk_bits;
 
     static constexpr size_t chunk_bytes = sizeof(T) * chunk_size;
+    // See push_back. BENCHMARKS.md, "The per-call costs, and many readers'
+    // streams" (a write to 64 readers 9.7 to 7.3 us a sample).
     static constexpr size_t prefetch_ahead = 4;  // entries
 
     // Chunks from `chunks`, a pool of blocks of chunk_bytes.

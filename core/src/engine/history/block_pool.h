@@ -14,15 +14,9 @@
 // that work did not need.
 //
 // A pool of stored samples (one made `swept`) that keeps more than its
-// floor is looked at about once a second by the engine's sweeper
-// (pool_sweeper.h), for which a second in which it took no block counts as
-// one without work: once no more samples are written, what a burst left is
-// given back within three seconds or so. The sweeper frees what such a pool
-// keeps past its budget with the engine lock released: it takes all the
-// pool keeps at once under the lock, touching none of it, frees the surplus
-// and walks the rest once the lock is free, and puts the rest back under the
-// lock. So no other call waits for memory being given back, and the pool's
-// own operations, a write among them, free none of it.
+// floor is watched by the engine's sweeper (pool_sweeper.h), which frees
+// its surplus with the engine lock released (KeptBlocks): see
+// ARCHITECTURE.md, "Pools and the sweeper".
 #ifndef ZORVEX_SRC_ENGINE_HISTORY_BLOCK_POOL_H
 #define ZORVEX_SRC_ENGINE_HISTORY_BLOCK_POOL_H
 
@@ -61,8 +55,9 @@ public:
     static constexpr size_t no_limit = std::numeric_limits<size_t>::max();
 
     // Blocks of `size` bytes, aligned as operator new aligns; it keeps at
-    // most `most_kept` free blocks beyond its floor. A `swept` pool is used
-    // under the engine lock only.
+    // most `most_kept` free blocks beyond its floor. A pool is used under the
+    // engine lock (but free_unlocked), and a `swept` one is watched by the
+    // sweeper.
     explicit BlockPool(size_t size, size_t most_kept = no_limit, bool swept = false)
         : BlockPool(size, most_kept, swept, floor_for(std::max(size, sizeof(Free)))) {}
     // As above, keeping `floor` blocks whatever the work.
@@ -149,7 +144,11 @@ public:
     // The blocks kept past the budget (room an operation did not use, or
     // what the work of the last epochs no longer needs) are freed: at once,
     // or by the sweeper in a swept pool that it watches. Should the sweeper
-    // have no thread, a swept pool frees at most trim_step at a time.
+    // have no thread, a swept pool frees at most trim_step at a time, which
+    // bounds what one write frees under the lock. BENCHMARKS.md, "Loaded at
+    // run time, and a burst given back": slices of 256 walked under the lock
+    // cost probe writes 3 to 9 ms after a burst of 10 000 000, which is why
+    // the sweeper itself frees with the lock released.
     static constexpr size_t trim_step = 256;
     void trim() noexcept {
         if (swept_ && watch_.watched) return;
@@ -241,7 +240,10 @@ public:
 private:
     // What a pool keeps whatever the work: a megabyte, or a batch of 256
     // blocks where they are larger, so that a reader idle after a burst
-    // holds little.
+    // holds little. Chosen in BENCHMARKS.md, "Delivery after the second
+    // engine pass"; what a burst leaves above it is in "Delivery with the
+    // loan cells kept by their thread and a pool sized to the work" (1.2 MiB
+    // of heap once a burst of 1 000 000 is given back).
     static size_t floor_for(size_t size) {
         constexpr size_t kept_bytes = size_t(1) << 20;
         return std::max(kept_bytes / size, size_t(256));

@@ -95,6 +95,8 @@ public:
 
 private:
     static constexpr size_t npos = ~size_t(0);
+    // Up to eight entries are compared one by one (find): BENCHMARKS.md,
+    // "Delivery after the third engine pass".
     static constexpr size_t kFew = 8;
     static constexpr uint32_t kNoNumber = ~uint32_t(0);
     struct Slot {
@@ -143,7 +145,9 @@ private:
 
     // Linear probing at most four fifths full. Most probes end within the
     // slot's own cache line, and the hashes kept in the slots spare a
-    // look at any entry but the one sought.
+    // look at any entry but the one sought. BENCHMARKS.md, "Delivery after
+    // the fourth engine pass" (100 000 keys: 1.85 to 1.43 times one key's
+    // cost).
     void index(uint32_t hash, uint32_t number) noexcept {
         const size_t mask = slots_.size() - 1;
         size_t i = hash & mask;

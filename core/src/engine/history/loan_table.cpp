@@ -5,7 +5,9 @@
 namespace ZORVEX::engine {
 
 namespace {
-// A table this large that empties gives its slots back.
+// A table larger than this that empties gives its slots back: one that held
+// up to 2 048 loans keeps its 32 KiB, so a reader taking bursts of that size
+// allocates nothing. No measurement of the figure is recorded.
 constexpr size_t kept_capacity = 4096;
 }  // namespace
 
@@ -21,7 +23,8 @@ size_t LoanTable::home(const void* block) const noexcept {
     return size_t(h >> 32) & (capacity_ - 1);
 }
 
-// At most half full, so that probes stay short.
+// At most half full, so that probes stay short; 16 slots to start. No
+// measurement of either figure is recorded.
 void LoanTable::reserve(size_t n) {
     size_t capacity = capacity_ == 0 ? 16 : capacity_;
     while (2 * (size_ + n) > capacity) capacity *= 2;

@@ -15,7 +15,7 @@ namespace ZORVEX::engine::sweeper {
 
 namespace {
 
-// Under the engine lock, all of it.
+// Under the engine lock, all of it but the condition.
 struct Sweeper {
     BlockPool* first = nullptr;  // the pools watched, linked through the pools
     Trimmed* first_part = nullptr;  // the trimmed parts watched, linked through them
@@ -104,7 +104,10 @@ void sweep(uint64_t generation) {
             s.running = false;  // the next watch() joins this thread and starts another
             return;
         }
-        // A whole second between two looks at a pool, whatever wakes the wait.
+        // A whole second between two looks at a pool, whatever wakes the wait:
+        // a pool's epochs are seconds (BlockPool::budget), so each idle second
+        // is seen. BENCHMARKS.md, "Loaded at run time, and a burst given
+        // back" (nine tenths of a burst given back within 1.9 to 3.6 s).
         const auto next_look = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (!told_to_end() && s.woken.wait_until(g.lock(), next_look) != std::cv_status::timeout) {
         }

@@ -239,7 +239,10 @@ private:
     using Instances = KeyMap<Instance>;
 
     // What an instance's index of samples, and the selection, keep whatever
-    // the work: 8 KB each.
+    // the work: 8 KB each, so that ordinary instances and takes never reach
+    // the sweeper. No benchmark is recorded; the memory a burst left before
+    // (8.8 MB after 1 000 000 samples) is in RELIABILITY.md, the item
+    // "Memory given back frees nothing under the engine lock".
     static constexpr size_t positions_kept = 1024;
     // The sweeper's look, under the engine lock.
     bool trim(sweeper::Unused& unused) noexcept override;

@@ -22,6 +22,9 @@ class Ring {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    // A 64-byte cache line's worth of values (see push_back). BENCHMARKS.md,
+    // "The per-call costs, and many readers' streams" (commit 04c6b75: a
+    // write to 64 readers 0.96 of the time before).
     static constexpr size_t prefetch_ahead = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1;
 
     size_t size() const noexcept { return size_; }

@@ -67,6 +67,10 @@ BlockPool& sample_pool(size_t block_size) { return pool_of(false, block_size); }
 
 BlockPool& chunk_pool(size_t chunk_bytes) {
     constexpr size_t kept_bytes = size_t(1) << 20;
+    // A megabyte of chunks (21 of readers' entries), as the sample pools
+    // keep one; measured with the shared pools in BENCHMARKS.md, "Fan-out:
+    // one stored copy per write" (the give-back table), the megabyte itself
+    // not compared with other floors.
     return pool_of(true, chunk_bytes, std::max<size_t>(kept_bytes / chunk_bytes, 1));
 }
 

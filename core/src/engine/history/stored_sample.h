@@ -10,13 +10,9 @@
 // (sample_pool), used under the engine lock and watched by the engine's
 // sweeper.
 //
-// References are counted under the engine lock, as plain numbers: a write
-// delivered to many readers counts one per reader with no atomic operation,
-// which would otherwise wait, at each reader, for every store before it. A
-// deleted reader lets go of what it held once it is destroyed, with the
-// lock released (LetGo): a slice of its samples at a time under the lock,
-// the blocks whose last reference went there freed once it is released, so
-// that no other call waits while a burst is freed.
+// References are counted under the engine lock, as plain numbers (see
+// ARCHITECTURE.md, "Invariants"); a deleted reader lets go of its own
+// through LetGo, below.
 #ifndef ZORVEX_SRC_ENGINE_HISTORY_STORED_SAMPLE_H
 #define ZORVEX_SRC_ENGINE_HISTORY_STORED_SAMPLE_H
 
@@ -87,6 +83,9 @@ public:
 
 private:
     static constexpr size_t slice = 256;
+    // 256: the lock is held for a slice's worth of counts at a time while a
+    // deleted reader lets go, and the slice is 2 KiB on the stack. No
+    // measurement of the figure is recorded.
     StoredSample* slice_[slice];
     size_t count_ = 0;
 };
