@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "binding/loan_sequence.h"
-#include "subscription/stand_in.h"
+#include "support/engine_fixture.h"
 #include "support/failing_allocations.h"
 
 namespace {
@@ -185,16 +185,16 @@ TEST(LoanCells, LoansMadeWhileTheThreadEndsLeaveNothingBehind) {
 // C interface allocate nothing: the cells, the arrays of their addresses
 // and the caller's sequences are all reused. Loans of growing and shrinking
 // lengths, up to the number of cells a thread keeps.
-class SteadyLoans : public StandIn {};
+class SteadyLoans : public Engine {};
 
 TEST_F(SteadyLoans, ATakeAndItsReturnAllocateNothingOnceTheThreadHasLentAsMuch) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
   Loan loan;
   constexpr int bound = static_cast<int>(quillmarc::CellCache<void*>::kept_at_most);
   for (const int n : {1, 2, 37, 256, bound, 300, 3}) {
     for (int round = 0; round < 3; ++round) {
-      for (int i = 0; i < n; ++i) write(w, i % 4, i);
+      for (int i = 0; i < n; ++i) EXPECT_EQ(write(w, i % 4, i), ZORVEX::RETCODE_OK);
       const long before = failing_allocations::allocations_here();
       const DDS_ReturnCode_t taken = DDS_DataReader_take(r, loan.data, loan.infos, n, DDS_ANY_SAMPLE_STATE,
                                                          DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/concurrency/lock.h"
+
 namespace {
 
 using ZORVEX::engine::ArrivalQueue;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/concurrency/lock.h"
 #include "engine/history/block_pool.h"
 
 #if defined(ZORVEX_POOL_POISONS)

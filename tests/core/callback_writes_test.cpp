@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "counted_allocations.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

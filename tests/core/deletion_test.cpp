@@ -2,7 +2,7 @@
 // takes everything, topics found n times are deleted n times; type
 // registration and topic lookup.
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a reader keeps: KEEP_LAST depth per instance, KEEP_ALL within resource
 // limits, back-pressure on reliable writers, durable history for late readers.
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "counted_allocations.h"
+#include "engine/concurrency/lock.h"
 #include "engine/entities/handles.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

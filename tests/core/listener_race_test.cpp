@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

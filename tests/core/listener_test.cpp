@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/concurrency/lock.h"
 #include "engine/history/block_pool.h"
 #include "engine/history/loan_table.h"
 #include "engine/history/stored_sample.h"

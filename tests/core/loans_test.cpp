@@ -1,6 +1,6 @@
 // Loans: lent values live until their loan comes back, in any order; only
 // this reader's loans come back, each once; a reader with loans out is not deleted.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

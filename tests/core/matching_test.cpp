@@ -1,5 +1,5 @@
 // Which writers and readers match, and what both sides are told.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

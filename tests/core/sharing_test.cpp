@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/concurrency/lock.h"
 #include "engine/history/stored_sample.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Sample, view and instance states with mask filtering; instances from key
 // bytes; dispose, unregister and rebirth; exclusive ownership.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

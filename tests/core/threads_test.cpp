@@ -7,7 +7,7 @@
 
 #include "engine/concurrency/lock.h"
 #include "engine/entities/participant.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "engine_fixture.h"
 #include "support/announcing_condition.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "engine_fixture.h"
 #include "support/announcing_condition.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -44,6 +44,12 @@ typedef struct Sample {
   unsigned char payload[64];
 } Sample;
 
+/* The samples of a burst: some 1.4 MB of blocks in the core's pool, past
+ * the megabyte a pool keeps whatever the work, so that the core's helper
+ * thread watches the pool. sigwait fails should a burst of this size not
+ * start that thread. */
+#define BURST 15000L
+
 static void fail(const char* why) {
   fprintf(stderr, "life_shapes: %s\n", why);
   _exit(2);
@@ -186,8 +192,8 @@ static void* burst_on_own_topic(void* arg) {
   Scene s;
   long i;
   make_scene(&s, (const char*)arg, NULL);
-  for (i = 0; i < 30000; ++i) write_one(s.writer, (DDS_Long)i); /* some 3 MB of blocks: past the pool's floor */
-  if (take_all(s.reader) != 30000) fail("a burst lost samples");
+  for (i = 0; i < BURST; ++i) write_one(s.writer, (DDS_Long)i);
+  if (take_all(s.reader) != BURST) fail("a burst lost samples");
   delete_scene(&s);
   return NULL;
 }
@@ -324,8 +330,8 @@ static int take_sigterm_with_sigwait(void) {
   int got = 0;
   long i;
   make_scene(&s, "Signalled", NULL);
-  for (i = 0; i < 60000; ++i) write_one(s.writer, (DDS_Long)i);
-  take_some(s.reader, 30000); /* some 3 MB of blocks kept: past the pool's floor */
+  for (i = 0; i < 2 * BURST; ++i) write_one(s.writer, (DDS_Long)i);
+  take_some(s.reader, BURST); /* a burst's blocks kept: past the pool's floor */
   until_every_thread_ran();
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -345,7 +351,7 @@ static int take_sigterm_with_sigwait(void) {
     fprintf(stderr, "life_shapes: the helper thread blocks %s rather than %s", helper_mask, full_mask);
     fail("the helper thread does not block every signal");
   }
-  if (take_all(s.reader) != 30000) fail("a burst lost samples");
+  if (take_all(s.reader) != BURST) fail("a burst lost samples");
   delete_scene(&s);
   return 0;
 }

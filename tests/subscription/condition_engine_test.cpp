@@ -5,17 +5,17 @@
 
 #include <vector>
 
-#include "stand_in.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
-using Conditions = StandIn;
+using Conditions = Engine;
 
 std::vector<void*> content(DDS_ConditionSequence* s) { return *s; }
 
 TEST_F(Conditions, AReadConditionKeepsItsMasksAndTriggersOnMatchingSamples) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
   DDS_ReadCondition* fresh = DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, 0x8001, 0xfff1);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(DDS_ReadCondition_get_sample_state_mask(fresh), DDS_NOT_READ_SAMPLE_STATE);
@@ -24,9 +24,9 @@ TEST_F(Conditions, AReadConditionKeepsItsMasksAndTriggersOnMatchingSamples) {
   EXPECT_EQ(DDS_ReadCondition_get_datareader(fresh), r);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(fresh), 0);
 
-  write(w, 1, 10);
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(fresh), 1);
-  Reading got;
+  Sample got;
   DDS_SampleInfo info;
   ASSERT_EQ(DDS_DataReader_read_next_sample(r, &got, &info), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(fresh), 0);  // read now
@@ -40,8 +40,8 @@ TEST_F(Conditions, AReadConditionKeepsItsMasksAndTriggersOnMatchingSamples) {
 }
 
 TEST_F(Conditions, AQueryConditionIsAReadConditionThatTriggersOnItsMasks) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
   DDS_CStringSequence* parameters = DDS_CStringSequence_create();
   DDS_ReadCondition* query = DDS_DataReader_create_querycondition(r, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                                                   DDS_ALIVE_INSTANCE_STATE, "value > 5", parameters);
@@ -50,14 +50,14 @@ TEST_F(Conditions, AQueryConditionIsAReadConditionThatTriggersOnItsMasks) {
   EXPECT_EQ(DDS_ReadCondition_get_instance_state_mask(query), DDS_ALIVE_INSTANCE_STATE);
   EXPECT_EQ(DDS_Condition_as_read_condition(DDS_ReadCondition_as_condition(query)), query);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(query), 0);
-  write(w, 1, 1);
+  EXPECT_EQ(write(w, 1, 1), ZORVEX::RETCODE_OK);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(query), 1);
   EXPECT_EQ(DDS_DataReader_delete_contained_entities(r), DDS_RETCODE_OK);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_OK);
 }
 
 TEST_F(Conditions, AStatusConditionTriggersOnItsEnabledStatuses) {
-  DDS_Entity* entity = DDS_Subscriber_as_entity(subscriber_);
+  DDS_Entity* entity = DDS_Subscriber_as_entity(c_subscriber);
   DDS_StatusCondition* status = DDS_Entity_get_statuscondition(entity);
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(DDS_StatusCondition_get_entity(status), entity);
@@ -65,9 +65,9 @@ TEST_F(Conditions, AStatusConditionTriggersOnItsEnabledStatuses) {
   EXPECT_EQ(DDS_StatusCondition_get_enabled_statuses(status), DDS_DATA_ON_READERS_STATUS);
   EXPECT_EQ(DDS_StatusCondition_get_trigger_value(status), 0);
 
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  write(w, 1, 10);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
   EXPECT_EQ(DDS_StatusCondition_get_trigger_value(status), 1);
   EXPECT_NE(DDS_Entity_get_status_changes(entity) & DDS_DATA_ON_READERS_STATUS, 0u);
   Loan loan;
@@ -104,10 +104,10 @@ TEST_F(Conditions, AGuardConditionIsTheCallersAndTakesAnyNonzeroValueAsTrue) {
   DDS_GuardCondition_delete(nullptr);
 }
 
-class WaitSets : public StandIn {
+class WaitSets : public Engine {
  protected:
   void SetUp() override {
-    StandIn::SetUp();
+    Engine::SetUp();
     waitset_ = ZORVEX::DDS_WaitSet_new();
     ASSERT_NE(waitset_, nullptr);
   }
@@ -115,7 +115,7 @@ class WaitSets : public StandIn {
     ZORVEX::DDS_WaitSet_delete(waitset_);
     DDS_GuardCondition_delete(guard_);
     DDS_ConditionSequence_destroy(active_);
-    StandIn::TearDown();
+    Engine::TearDown();
   }
   DDS_ReturnCode_t attach(void* condition) {
     return ZORVEX::DDS_WaitSet_attach_condition(waitset_, static_cast<void**>(condition));
@@ -128,10 +128,10 @@ class WaitSets : public StandIn {
 };
 
 TEST_F(WaitSets, AnswerTheTriggeredConditionsAsTheyWereAttached) {
-  DDS_DataReader* r = reader();
+  DDS_DataReader* r = c_reader();
   DDS_ReadCondition* fresh =
       DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
-  DDS_StatusCondition* status = DDS_Entity_get_statuscondition(DDS_Subscriber_as_entity(subscriber_));
+  DDS_StatusCondition* status = DDS_Entity_get_statuscondition(DDS_Subscriber_as_entity(c_subscriber));
   ASSERT_EQ(DDS_StatusCondition_set_enabled_statuses(status, DDS_DATA_ON_READERS_STATUS), DDS_RETCODE_OK);
   ASSERT_EQ(attach(DDS_GuardCondition_as_condition(guard_)), DDS_RETCODE_OK);
   ASSERT_EQ(attach(DDS_ReadCondition_as_condition(fresh)), DDS_RETCODE_OK);
@@ -151,7 +151,7 @@ TEST_F(WaitSets, AnswerTheTriggeredConditionsAsTheyWereAttached) {
   EXPECT_EQ(content(active_), std::vector<void*>{guard_});
   ASSERT_EQ(DDS_GuardCondition_set_trigger_value(guard_, 0), DDS_RETCODE_OK);
 
-  write(writer(), 1, 10);
+  EXPECT_EQ(write(keep_all_writer(), 1, 10), ZORVEX::RETCODE_OK);
   EXPECT_EQ(wait({DDS_DURATION_INFINITE_SEC, DDS_DURATION_INFINITE_NSEC}), DDS_RETCODE_OK);
   EXPECT_EQ(content(active_), (std::vector<void*>{fresh, status}));
   EXPECT_EQ(DDS_Condition_as_read_condition(static_cast<DDS_Condition*>(content(active_)[0])), fresh);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "stand_in.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -47,13 +47,12 @@ LISTENER_KIND(ReaderKind, DataReader, reader)
 #undef LISTENER_KIND
 
 template <class Kind>
-class ListenerRace : public StandIn {
+class ListenerRace : public Engine {
  protected:
   typename Kind::Handle* entity() {
-    if (writer_ == nullptr) writer_ = writer();
-    if (reader_ == nullptr) reader_ = reader();
-    return Kind::of({c_handle_of<DDS_DomainParticipant>(participant_), c_handle_of<DDS_Topic>(core_topic_),
-                     subscriber_, c_handle_of<DDS_DataWriter>(writer_), reader_});
+    if (writer_ == nullptr) writer_ = keep_all_writer();
+    if (reader_ == nullptr) reader_ = c_reader();
+    return Kind::of({c_participant, c_topic, c_subscriber, c_handle_of<DDS_DataWriter>(writer_), reader_});
   }
 
   // Swaps the listener between first_ and second_ on another thread while
@@ -125,7 +124,7 @@ TEST_F(ListenerRaceInCallbacks, ACallbackAskingForItsListenerDuringSwapsGetsEith
   int32_t value = 0;
   writing = true;
   do {
-    write(writer_, 1, ++value);
+    EXPECT_EQ(write(writer_, 1, ++value), ZORVEX::RETCODE_OK);
     Loan loan;
     ASSERT_EQ(DDS_DataReader_take(r, loan.data, loan.infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
                                   DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),

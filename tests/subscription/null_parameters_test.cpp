@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "stand_in.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
-using NullParameters = StandIn;
+using NullParameters = Engine;
 
 std::vector<std::string> names(const DDS_CStringSequence* s) {
   std::vector<std::string> out;
@@ -32,9 +32,8 @@ struct StaleParameters {
 };
 
 TEST_F(NullParameters, AreNoExpressionParametersOfAContentFilteredTopic) {
-  DDS_DomainParticipant* participant = c_handle_of<DDS_DomainParticipant>(participant_);
-  DDS_ContentFilteredTopic* filtered = DDS_DomainParticipant_create_contentfilteredtopic(
-      participant, "Filtered", c_handle_of<DDS_Topic>(core_topic_), "sensor > 3", nullptr);
+  DDS_ContentFilteredTopic* filtered =
+      DDS_DomainParticipant_create_contentfilteredtopic(c_participant, "Filtered", c_topic, "id > 3", nullptr);
   ASSERT_NE(filtered, nullptr);
   StaleParameters got;
   EXPECT_EQ(DDS_ContentFilteredTopic_get_expression_parameters(filtered, got.sequence), DDS_RETCODE_OK);
@@ -46,12 +45,12 @@ TEST_F(NullParameters, AreNoExpressionParametersOfAContentFilteredTopic) {
   EXPECT_EQ(DDS_ContentFilteredTopic_set_expression_parameters(filtered, nullptr), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_ContentFilteredTopic_get_expression_parameters(filtered, got.sequence), DDS_RETCODE_OK);
   EXPECT_EQ(names(got.sequence), std::vector<std::string>{});
-  EXPECT_EQ(DDS_DomainParticipant_delete_contentfilteredtopic(participant, filtered), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_DomainParticipant_delete_contentfilteredtopic(c_participant, filtered), DDS_RETCODE_OK);
 }
 
 TEST_F(NullParameters, AreNoQueryParametersOfAQueryCondition) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
   DDS_ReadCondition* query = DDS_DataReader_create_querycondition(r, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                                                   DDS_ALIVE_INSTANCE_STATE, "value > 5", nullptr);
   ASSERT_NE(query, nullptr);
@@ -63,7 +62,7 @@ TEST_F(NullParameters, AreNoQueryParametersOfAQueryCondition) {
 
   // Otherwise a query condition like any other: it triggers on its masks.
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(query), 0);
-  write(w, 1, 1);
+  EXPECT_EQ(write(w, 1, 1), ZORVEX::RETCODE_OK);
   EXPECT_EQ(DDS_ReadCondition_get_trigger_value(query), 1);
   EXPECT_EQ(DDS_DataReader_delete_readcondition(r, query), DDS_RETCODE_OK);
 }

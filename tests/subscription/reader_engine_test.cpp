@@ -6,69 +6,69 @@
 #include <cstring>
 #include <vector>
 
-#include "stand_in.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
-using Readers = StandIn;
+using Readers = Engine;
 
 TEST_F(Readers, AreCreatedFoundAndDeletedByTheirSubscriber) {
-  DDS_DataReader* r = DDS_Subscriber_create_datareader(subscriber_, topic_, nullptr, nullptr, 0);
+  DDS_DataReader* r = DDS_Subscriber_create_datareader(c_subscriber, c_description, nullptr, nullptr, 0);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(DDS_Subscriber_lookup_datareader(subscriber_, "Readings"), r);
-  EXPECT_EQ(DDS_Subscriber_lookup_datareader(subscriber_, "Other"), nullptr);
-  EXPECT_EQ(DDS_DataReader_get_topicdescription(r), topic_);
-  EXPECT_EQ(DDS_DataReader_get_subscriber(r), subscriber_);
-  EXPECT_EQ(DDS_Subscriber_get_participant(subscriber_), c_handle_of<DDS_DomainParticipant>(participant_));
+  EXPECT_EQ(DDS_Subscriber_lookup_datareader(c_subscriber, "Readings"), r);
+  EXPECT_EQ(DDS_Subscriber_lookup_datareader(c_subscriber, "Other"), nullptr);
+  EXPECT_EQ(DDS_DataReader_get_topicdescription(r), c_description);
+  EXPECT_EQ(DDS_DataReader_get_subscriber(r), c_subscriber);
+  EXPECT_EQ(DDS_Subscriber_get_participant(c_subscriber), c_participant);
   EXPECT_EQ(DDS_DataReader_get_listener(r), nullptr);  // a null record still has a bridge, which answers null
 
   DDS_DataReader* kept = r;
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_OK);
   EXPECT_EQ(r, kept);
-  EXPECT_EQ(DDS_Subscriber_lookup_datareader(subscriber_, "Readings"), nullptr);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_PRECONDITION_NOT_MET);
+  EXPECT_EQ(DDS_Subscriber_lookup_datareader(c_subscriber, "Readings"), nullptr);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_PRECONDITION_NOT_MET);
 
-  reader();
-  reader();
-  EXPECT_EQ(DDS_Subscriber_delete_contained_entities(subscriber_), DDS_RETCODE_OK);
-  EXPECT_EQ(DDS_Subscriber_lookup_datareader(subscriber_, "Readings"), nullptr);
+  c_reader();
+  c_reader();
+  EXPECT_EQ(DDS_Subscriber_delete_contained_entities(c_subscriber), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_lookup_datareader(c_subscriber, "Readings"), nullptr);
 }
 
 TEST_F(Readers, ThatHoldALoanOrAConditionAreNotDeleted) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  write(w, 1, 10);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
   Loan loan;
   ASSERT_EQ(DDS_DataReader_read(r, loan.data, loan.infos, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                 DDS_ANY_INSTANCE_STATE),
             DDS_RETCODE_OK);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_PRECONDITION_NOT_MET);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_PRECONDITION_NOT_MET);
   ASSERT_EQ(DDS_DataReader_return_loan(r, loan.data, loan.infos), DDS_RETCODE_OK);
 
   DDS_ReadCondition* c = DDS_DataReader_create_readcondition(r, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                                              DDS_ANY_INSTANCE_STATE);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_PRECONDITION_NOT_MET);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_PRECONDITION_NOT_MET);
   EXPECT_EQ(DDS_DataReader_delete_contained_entities(r), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_DataReader_delete_readcondition(r, c), DDS_RETCODE_PRECONDITION_NOT_MET);  // already gone
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_OK);
 }
 
 TEST_F(Readers, GetDatareadersReplacesTheSequenceWithTheReadersHoldingSamples) {
-  ZORVEX::Topic* other = participant_->create_topic("Others", "Reading", ZORVEX::TOPIC_QOS_DEFAULT, nullptr, 0);
+  ZORVEX::Topic* other = participant->create_topic("Others", "Sample", ZORVEX::TOPIC_QOS_DEFAULT, nullptr, 0);
   DDS_DataReader* quiet = DDS_Subscriber_create_datareader(
-      subscriber_, c_handle_of<DDS_TopicDescription>(static_cast<ZORVEX::TopicDescription*>(other)), nullptr,
+      c_subscriber, c_handle_of<DDS_TopicDescription>(static_cast<ZORVEX::TopicDescription*>(other)), nullptr,
       nullptr, 0);
-  DDS_DataReader* busy = reader();
-  ZORVEX::DataWriter* w = writer();
-  write(w, 1, 10);
+  DDS_DataReader* busy = c_reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
 
   DDS_DataReaderSequence* readers = DDS_DataReaderSequence_create_with_size(3);
-  EXPECT_EQ(DDS_Subscriber_get_datareaders(subscriber_, readers, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+  EXPECT_EQ(DDS_Subscriber_get_datareaders(c_subscriber, readers, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                            DDS_ANY_INSTANCE_STATE),
             DDS_RETCODE_OK);
   EXPECT_EQ(static_cast<std::vector<void*>&>(*readers), std::vector<void*>{busy});
-  EXPECT_EQ(DDS_Subscriber_get_datareaders(subscriber_, readers, DDS_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+  EXPECT_EQ(DDS_Subscriber_get_datareaders(c_subscriber, readers, DDS_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                            DDS_ANY_INSTANCE_STATE),
             DDS_RETCODE_OK);
   EXPECT_EQ(DDS_DataReaderSequence_size(readers), 0u);
@@ -77,11 +77,11 @@ TEST_F(Readers, GetDatareadersReplacesTheSequenceWithTheReadersHoldingSamples) {
 }
 
 TEST_F(Readers, TakeHandsTheCallerEverySampleWithItsInformationAndRemovesIt) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  write(w, 1, 10);
-  write(w, 2, 20);
-  write(w, 1, 11);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(write(w, 2, 20), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(write(w, 1, 11), ZORVEX::RETCODE_OK);
 
   Loan loan;
   DDS_SampleInfoSequence_resize(loan.infos, 10);  // held before: only the delivered ones stay
@@ -91,7 +91,7 @@ TEST_F(Readers, TakeHandsTheCallerEverySampleWithItsInformationAndRemovesIt) {
   ASSERT_EQ(loan.size(), 3u);
   ASSERT_EQ(DDS_SampleSequence_size(loan.data), 3u);
   EXPECT_EQ(loan.values(), (std::vector<int32_t>{10, 20, 11}));
-  EXPECT_EQ(loan.value(1).sensor, 2);
+  EXPECT_EQ(loan.value(1).id, 2);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(loan.info(i).sample_state, DDS_NOT_READ_SAMPLE_STATE);
     EXPECT_EQ(loan.info(i).view_state, DDS_NEW_VIEW_STATE);
@@ -117,10 +117,10 @@ TEST_F(Readers, TakeHandsTheCallerEverySampleWithItsInformationAndRemovesIt) {
 }
 
 TEST_F(Readers, ReadMarksSamplesReadAndTheMasksSelectByState) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  write(w, 1, 10);
-  write(w, 2, 20);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(write(w, 2, 20), ZORVEX::RETCODE_OK);
 
   {
     Loan first;
@@ -138,7 +138,7 @@ TEST_F(Readers, ReadMarksSamplesReadAndTheMasksSelectByState) {
     EXPECT_EQ(unread.values(), std::vector<int32_t>{20});
     ASSERT_EQ(DDS_DataReader_return_loan(r, unread.data, unread.infos), DDS_RETCODE_OK);
   }
-  write(w, 1, 11);  // instance 1 was seen: its new sample is not new in view
+  EXPECT_EQ(write(w, 1, 11), ZORVEX::RETCODE_OK);  // instance 1 was seen: its new sample is not new in view
   {
     Loan seen;
     ASSERT_EQ(DDS_DataReader_read(r, seen.data, seen.infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
@@ -150,7 +150,7 @@ TEST_F(Readers, ReadMarksSamplesReadAndTheMasksSelectByState) {
     EXPECT_EQ(seen.info(2).view_state, DDS_NOT_NEW_VIEW_STATE);
     ASSERT_EQ(DDS_DataReader_return_loan(r, seen.data, seen.infos), DDS_RETCODE_OK);
   }
-  dispose(w, 2);
+  EXPECT_EQ(dispose(w, 2), ZORVEX::RETCODE_OK);
   {
     Loan disposed;
     ASSERT_EQ(DDS_DataReader_take(r, disposed.data, disposed.infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
@@ -160,7 +160,7 @@ TEST_F(Readers, ReadMarksSamplesReadAndTheMasksSelectByState) {
     for (size_t i = 0; i < disposed.size(); ++i) {
       EXPECT_EQ(disposed.info(i).instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
       if (disposed.info(i).valid_data) {
-        EXPECT_EQ(disposed.value(i).sensor, 2);
+        EXPECT_EQ(disposed.value(i).id, 2);
       }
     }
     EXPECT_EQ(disposed.info(disposed.size() - 1).valid_data, 0);  // the disposal itself
@@ -175,12 +175,12 @@ TEST_F(Readers, ReadMarksSamplesReadAndTheMasksSelectByState) {
 }
 
 TEST_F(Readers, NextSampleOperationsCopyIntoTheCallersMemory) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  write(w, 1, 10);
-  write(w, 2, 20);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(write(w, 2, 20), ZORVEX::RETCODE_OK);
 
-  Reading got{};
+  Sample got{};
   DDS_SampleInfo info;
   std::memset(&info, 0xAB, sizeof info);
   ASSERT_EQ(DDS_DataReader_read_next_sample(r, &got, &info), DDS_RETCODE_OK);
@@ -202,10 +202,10 @@ TEST_F(Readers, NextSampleOperationsCopyIntoTheCallersMemory) {
 }
 
 TEST_F(Readers, LoansComeBackInAnyOrderAndOnlyWhatWasLent) {
-  ZORVEX::DataWriter* w = writer();
-  DDS_DataReader* r = reader();
-  DDS_DataReader* second = reader();
-  for (int i = 1; i <= 3; ++i) write(w, i, 10 * i);
+  ZORVEX::DataWriter* w = keep_all_writer();
+  DDS_DataReader* r = c_reader();
+  DDS_DataReader* second = c_reader();
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(write(w, i, 10 * i), ZORVEX::RETCODE_OK);
 
   Loan a, b;
   ASSERT_EQ(DDS_DataReader_take(r, a.data, a.infos, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
@@ -217,7 +217,7 @@ TEST_F(Readers, LoansComeBackInAnyOrderAndOnlyWhatWasLent) {
   EXPECT_EQ(a.values(), std::vector<int32_t>{10});
   EXPECT_EQ(b.values(), (std::vector<int32_t>{20, 30}));
   // Taking again into a sequence whose loan is out would lose that loan.
-  write(w, 4, 40);
+  EXPECT_EQ(write(w, 4, 40), ZORVEX::RETCODE_OK);
   EXPECT_EQ(DDS_DataReader_take(r, a.data, a.infos, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                 DDS_ANY_INSTANCE_STATE),
             DDS_RETCODE_PRECONDITION_NOT_MET);
@@ -227,16 +227,16 @@ TEST_F(Readers, LoansComeBackInAnyOrderAndOnlyWhatWasLent) {
   EXPECT_EQ(DDS_DataReader_return_loan(second, b.data, b.infos), DDS_RETCODE_PRECONDITION_NOT_MET);
   EXPECT_EQ(DDS_SampleSequence_size(b.data), 2u);
   Loan forged;
-  const Reading mine = reading(9, 9);
+  const Sample mine = sample(9, 9);
   DDS_SampleSequence_push_back_value(forged.data, &mine);
   EXPECT_EQ(DDS_DataReader_return_loan(r, forged.data, forged.infos), DDS_RETCODE_PRECONDITION_NOT_MET);
 
   EXPECT_EQ(DDS_DataReader_return_loan(r, b.data, b.infos), DDS_RETCODE_OK);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_PRECONDITION_NOT_MET);  // a is out
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_PRECONDITION_NOT_MET);  // a is out
   EXPECT_EQ(a.value(0).value, 10);  // still valid
   EXPECT_EQ(DDS_DataReader_return_loan(r, a.data, a.infos), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_DataReader_return_loan(r, a.data, a.infos), DDS_RETCODE_OK);  // emptied: nothing more to return
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, r), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, r), DDS_RETCODE_OK);
 
   // The second reader still holds all four; taken for sample information
   // only, nothing stays lent.
@@ -245,12 +245,12 @@ TEST_F(Readers, LoansComeBackInAnyOrderAndOnlyWhatWasLent) {
                                 DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
             DDS_RETCODE_OK);
   EXPECT_EQ(infos_only.size(), 4u);
-  EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber_, second), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_delete_datareader(c_subscriber, second), DDS_RETCODE_OK);
 }
 
 TEST_F(Readers, ReportMatchedPublicationsAndTheirStatuses) {
-  DDS_DataReader* r = reader();
-  ZORVEX::DataWriter* w = writer();
+  DDS_DataReader* r = c_reader();
+  ZORVEX::DataWriter* w = keep_all_writer();
 
   DDS_SubscriptionMatchedStatus matched;
   std::memset(&matched, 0xAB, sizeof matched);
@@ -270,13 +270,13 @@ TEST_F(Readers, ReportMatchedPublicationsAndTheirStatuses) {
   CPublicationData data;
   ASSERT_EQ(DDS_DataReader_get_matched_publication_data(r, data.get(), &publication), DDS_RETCODE_OK);
   EXPECT_EQ(static_cast<std::string&>(data->topic_name), "Readings");
-  EXPECT_EQ(static_cast<std::string&>(data->type_name), "Reading");
+  EXPECT_EQ(static_cast<std::string&>(data->type_name), "Sample");
   EXPECT_EQ(data->reliability.kind, DDS_RELIABLE_RELIABILITY_QOS);
   EXPECT_NE(DDS_DataReader_get_matched_publication_data(r, data.get(), &DDS_HANDLE_NIL), DDS_RETCODE_OK);
   DDS_InstanceHandle_tSequence_destroy(handles);
 
   // A best-effort writer offers less than this reader asks.
-  writer(ZORVEX::BEST_EFFORT_RELIABILITY_QOS);
+  keep_all_writer(ZORVEX::BEST_EFFORT_RELIABILITY_QOS);
   DDS_RequestedIncompatibleQosStatus incompatible;
   ASSERT_EQ(DDS_DataReader_get_requested_incompatible_qos_status(r, &incompatible), DDS_RETCODE_OK);
   EXPECT_EQ(incompatible.total_count, 1);
@@ -305,11 +305,10 @@ namespace {
 // applies to an entity created with the default QoS: its zero liveliness
 // lease means the same as the default's infinite one.
 TEST_F(Readers, AnInitializedRecordWithAChangeablePolicyEditedAppliesToDefaultEntities) {
-  DDS_DataReader* r =
-      DDS_Subscriber_create_datareader(subscriber_, topic_, DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+  DDS_DataReader* r = DDS_Subscriber_create_datareader(c_subscriber, c_description, DDS_DATAREADER_QOS_DEFAULT,
+                                                       nullptr, DDS_STATUS_MASK_NONE);
   DDS_DataWriter* w =
-      DDS_Publisher_create_datawriter(c_handle_of<DDS_Publisher>(publisher_), c_handle_of<DDS_Topic>(core_topic_),
-                                      DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+      DDS_Publisher_create_datawriter(c_publisher, c_topic, DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
   ASSERT_NE(r, nullptr);
   ASSERT_NE(w, nullptr);
 

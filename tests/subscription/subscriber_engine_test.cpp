@@ -8,7 +8,7 @@
 
 #include "binding/dds_type_convert.h"
 #include "binding/record_walk.h"
-#include "stand_in.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -55,11 +55,11 @@ void notify_readers(DDS_Subscriber* subscriber) {
   EXPECT_EQ(DDS_Subscriber_notify_datareaders(subscriber), DDS_RETCODE_OK);
 }
 
-class Listeners : public StandIn {
+class Listeners : public Engine {
  protected:
   void SetUp() override {
     heard = Heard{};
-    StandIn::SetUp();
+    Engine::SetUp();
   }
 };
 
@@ -67,12 +67,12 @@ TEST_F(Listeners, OnDataAvailableReachesTheReadersRecordWhichTakesInsideTheCallb
   DDS_DataReaderListener record{};
   record.on_data_available = on_data_available;
   record.on_subscription_matched = on_subscription_matched;
-  DDS_DataReader* r = reader(&record, DDS_DATA_AVAILABLE_STATUS | DDS_SUBSCRIPTION_MATCHED_STATUS);
+  DDS_DataReader* r = c_reader(&record, DDS_DATA_AVAILABLE_STATUS | DDS_SUBSCRIPTION_MATCHED_STATUS);
   EXPECT_EQ(DDS_DataReader_get_listener(r), &record);
-  ZORVEX::DataWriter* w = writer();
+  ZORVEX::DataWriter* w = keep_all_writer();
   EXPECT_EQ(heard.matched, 1);
-  write(w, 1, 10);
-  write(w, 2, 20);
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(write(w, 2, 20), ZORVEX::RETCODE_OK);
   EXPECT_EQ(heard.data_available, (std::vector<DDS_DataReader*>{r, r}));
   EXPECT_EQ(heard.taken, (std::vector<int32_t>{10, 20}));
 
@@ -82,7 +82,7 @@ TEST_F(Listeners, OnDataAvailableReachesTheReadersRecordWhichTakesInsideTheCallb
   quiet.on_data_available = on_data_available;
   EXPECT_EQ(DDS_DataReader_set_listener(r, &quiet, DDS_SUBSCRIPTION_MATCHED_STATUS), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_DataReader_get_listener(r), &quiet);
-  write(w, 3, 30);
+  EXPECT_EQ(write(w, 3, 30), ZORVEX::RETCODE_OK);
   EXPECT_EQ(heard.data_available.size(), 2u);
   EXPECT_EQ(DDS_DataReader_set_listener(r, nullptr, 0), DDS_RETCODE_OK);
   EXPECT_EQ(DDS_DataReader_get_listener(r), nullptr);
@@ -91,41 +91,41 @@ TEST_F(Listeners, OnDataAvailableReachesTheReadersRecordWhichTakesInsideTheCallb
 TEST_F(Listeners, OnDataOnReadersReachesTheSubscribersRecord) {
   DDS_SubscriberListener record{};
   record.on_data_on_readers = on_data_on_readers;
-  ASSERT_EQ(DDS_Subscriber_set_listener(subscriber_, &record, DDS_DATA_ON_READERS_STATUS), DDS_RETCODE_OK);
-  EXPECT_EQ(DDS_Subscriber_get_listener(subscriber_), &record);
+  ASSERT_EQ(DDS_Subscriber_set_listener(c_subscriber, &record, DDS_DATA_ON_READERS_STATUS), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_get_listener(c_subscriber), &record);
   DDS_DataReaderListener reader_record{};
   reader_record.on_data_available = on_data_available;
-  reader(&reader_record, DDS_DATA_AVAILABLE_STATUS);  // the subscriber's event comes first
-  ZORVEX::DataWriter* w = writer();
-  write(w, 1, 10);
-  EXPECT_EQ(heard.data_on_readers, std::vector<DDS_Subscriber*>{subscriber_});
+  c_reader(&reader_record, DDS_DATA_AVAILABLE_STATUS);  // the subscriber's event comes first
+  ZORVEX::DataWriter* w = keep_all_writer();
+  EXPECT_EQ(write(w, 1, 10), ZORVEX::RETCODE_OK);
+  EXPECT_EQ(heard.data_on_readers, std::vector<DDS_Subscriber*>{c_subscriber});
   EXPECT_TRUE(heard.data_available.empty());
   EXPECT_EQ(heard.taken, std::vector<int32_t>{10});
 
   // notify_datareaders from inside the callback runs the reader's own.
   record.on_data_on_readers = notify_readers;
-  write(w, 2, 20);
+  EXPECT_EQ(write(w, 2, 20), ZORVEX::RETCODE_OK);
   EXPECT_EQ(heard.data_on_readers.size(), 2u);
   ASSERT_EQ(heard.data_available.size(), 1u);
   EXPECT_EQ(heard.taken, (std::vector<int32_t>{10, 20}));
 }
 
-using Qos = StandIn;
+using Qos = Engine;
 
 TEST_F(Qos, TheSubscribersQosGoesThroughTheCoreAndBack) {
   CSubscriberQos qos;
   set_names(qos->partition.name, {"north", "south"});
   bytes(qos->group_data.value) = {1, 2, 3};
   qos->entity_factory.autoenable_created_entities = 0;
-  ASSERT_EQ(DDS_Subscriber_set_qos(subscriber_, qos.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_set_qos(c_subscriber, qos.get()), DDS_RETCODE_OK);
   CSubscriberQos back;
-  ASSERT_EQ(DDS_Subscriber_get_qos(subscriber_, back.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_get_qos(c_subscriber, back.get()), DDS_RETCODE_OK);
   EXPECT_EQ(walk::differences(*qos, *back), 0);
 
   // The presentation is fixed once the subscriber is enabled.
   qos->presentation.access_scope = DDS_TOPIC_PRESENTATION_QOS;
-  EXPECT_EQ(DDS_Subscriber_set_qos(subscriber_, qos.get()), DDS_RETCODE_IMMUTABLE_POLICY);
-  ASSERT_EQ(DDS_Subscriber_get_qos(subscriber_, back.get()), DDS_RETCODE_OK);
+  EXPECT_EQ(DDS_Subscriber_set_qos(c_subscriber, qos.get()), DDS_RETCODE_IMMUTABLE_POLICY);
+  ASSERT_EQ(DDS_Subscriber_get_qos(c_subscriber, back.get()), DDS_RETCODE_OK);
   EXPECT_EQ(back->presentation.access_scope, DDS_INSTANCE_PRESENTATION_QOS);
 }
 
@@ -138,12 +138,13 @@ TEST_F(Qos, TheDefaultReaderQosIsKeptAndGivenToReadersMadeWithTheDefault) {
   qos->time_based_filter.minimum_separation = {1, 500};
   bytes(qos->user_data.value) = {7, 8};
   qos->reader_data_lifecycle.autopurge_nowriter_samples_delay = {30, 0};
-  ASSERT_EQ(DDS_Subscriber_set_default_datareader_qos(subscriber_, qos.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_set_default_datareader_qos(c_subscriber, qos.get()), DDS_RETCODE_OK);
   CReaderQos back;
-  ASSERT_EQ(DDS_Subscriber_get_default_datareader_qos(subscriber_, back.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_get_default_datareader_qos(c_subscriber, back.get()), DDS_RETCODE_OK);
   EXPECT_EQ(walk::differences(*qos, *back), 0);
 
-  DDS_DataReader* r = DDS_Subscriber_create_datareader(subscriber_, topic_, DDS_DATAREADER_QOS_DEFAULT, nullptr, 0);
+  DDS_DataReader* r =
+      DDS_Subscriber_create_datareader(c_subscriber, c_description, DDS_DATAREADER_QOS_DEFAULT, nullptr, 0);
   ASSERT_NE(r, nullptr);
   CReaderQos of_reader;
   ASSERT_EQ(DDS_DataReader_get_qos(r, of_reader.get()), DDS_RETCODE_OK);
@@ -151,7 +152,7 @@ TEST_F(Qos, TheDefaultReaderQosIsKeptAndGivenToReadersMadeWithTheDefault) {
 }
 
 TEST_F(Qos, AReadersChangeablePoliciesGoThroughTheCoreAndBack) {
-  DDS_DataReader* r = reader();
+  DDS_DataReader* r = c_reader();
   CReaderQos qos;
   ASSERT_EQ(DDS_DataReader_get_qos(r, qos.get()), DDS_RETCODE_OK);
   bytes(qos->user_data.value) = {4};
@@ -175,7 +176,7 @@ TEST_F(Qos, ATopicsPoliciesCopiedIntoAReaderQosMakeAReaderWithThem) {
   topic_qos.history = {ZORVEX::KEEP_ALL_HISTORY_QOS, 1};
   topic_qos.reliability.kind = ZORVEX::RELIABLE_RELIABILITY_QOS;
   topic_qos.durability.kind = ZORVEX::TRANSIENT_LOCAL_DURABILITY_QOS;
-  ZORVEX::Topic* topic = participant_->create_topic("Logged", "Reading", topic_qos, nullptr, 0);
+  ZORVEX::Topic* topic = participant->create_topic("Logged", "Sample", topic_qos, nullptr, 0);
   ASSERT_NE(topic, nullptr);
   ZORVEX::TopicQos from_core;
   ASSERT_EQ(topic->get_qos(from_core), ZORVEX::RETCODE_OK);
@@ -183,14 +184,14 @@ TEST_F(Qos, ATopicsPoliciesCopiedIntoAReaderQosMakeAReaderWithThem) {
   DDSTypeConvert::convert(static_cast<const ZORVEX::TopicQos&>(from_core), *c_topic_qos);
 
   CReaderQos qos;
-  ASSERT_EQ(DDS_Subscriber_get_default_datareader_qos(subscriber_, qos.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_get_default_datareader_qos(c_subscriber, qos.get()), DDS_RETCODE_OK);
   bytes(qos->user_data.value) = {9};
-  ASSERT_EQ(DDS_Subscriber_copy_from_topic_qos(subscriber_, qos.get(), c_topic_qos.get()), DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_Subscriber_copy_from_topic_qos(c_subscriber, qos.get(), c_topic_qos.get()), DDS_RETCODE_OK);
   EXPECT_EQ(qos->history.kind, DDS_KEEP_ALL_HISTORY_QOS);
   EXPECT_EQ(bytes(qos->user_data.value), std::vector<unsigned char>{9});
 
   DDS_DataReader* r = DDS_Subscriber_create_datareader(
-      subscriber_, c_handle_of<DDS_TopicDescription>(static_cast<ZORVEX::TopicDescription*>(topic)), qos.get(),
+      c_subscriber, c_handle_of<DDS_TopicDescription>(static_cast<ZORVEX::TopicDescription*>(topic)), qos.get(),
       nullptr, 0);
   ASSERT_NE(r, nullptr);
   CReaderQos of_reader;

@@ -9,20 +9,20 @@
 #include <thread>
 #include <vector>
 
-#include "stand_in.h"
 #include "support/announcing_condition.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ThreadedWaitSets : public StandIn {
+class ThreadedWaitSets : public Engine {
  protected:
   void TearDown() override {
     ZORVEX::DDS_WaitSet_delete(waitset_);
     DDS_GuardCondition_delete(guard_);
     DDS_ConditionSequence_destroy(active_);
-    StandIn::TearDown();
+    Engine::TearDown();
   }
   std::vector<void*> active() const { return *active_; }
   // Attaches a condition that tells when the waiter is inside the wait.
@@ -57,16 +57,16 @@ TEST_F(ThreadedWaitSets, AGuardSetFromAnotherThreadWakesTheWaiter) {
 }
 
 TEST_F(ThreadedWaitSets, SamplesWrittenByAnotherThreadWakeAReadCondition) {
-  DDS_DataReader* r = reader();
+  DDS_DataReader* r = c_reader();
   DDS_ReadCondition* fresh =
       DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(fresh)), DDS_RETCODE_OK);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(guard_)), DDS_RETCODE_OK);
   attach_announcer();
-  ZORVEX::DataWriter* w = writer();
+  ZORVEX::DataWriter* w = keep_all_writer();
   std::thread writing([this, w] {
     EXPECT_TRUE(announces_.waiter_inside());
-    write(w, 1, 42);
+    EXPECT_EQ(write(w, 1, 42), ZORVEX::RETCODE_OK);
   });
   const DDS_Duration_t ten_seconds{10, 0};
   EXPECT_EQ(ZORVEX::DDS_WaitSet_wait(waitset_, active_, &ten_seconds), DDS_RETCODE_OK);
@@ -85,7 +85,7 @@ TEST_F(ThreadedWaitSets, SamplesWrittenByAnotherThreadWakeAReadCondition) {
 // Deleting the reader's entities takes the wait-set's last condition away
 // from under a wait with no timeout: nothing could wake it any more.
 TEST_F(ThreadedWaitSets, AWaitWhoseLastConditionIsDeletedReturnsAtOnce) {
-  DDS_DataReader* r = reader();
+  DDS_DataReader* r = c_reader();
   DDS_ReadCondition* fresh =
       DDS_DataReader_create_readcondition(r, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
   ASSERT_EQ(ZORVEX::DDS_WaitSet_attach_condition(waitset_, reinterpret_cast<void**>(fresh)), DDS_RETCODE_OK);
@@ -97,8 +97,7 @@ TEST_F(ThreadedWaitSets, AWaitWhoseLastConditionIsDeletedReturnsAtOnce) {
   });
   EXPECT_TRUE(announces_.waiter_inside());
   detach_announcer();  // the read condition is left, which the delete takes
-  ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(c_handle_of<DDS_DomainParticipant>(participant_)),
-            DDS_RETCODE_OK);
+  ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(c_participant), DDS_RETCODE_OK);
   std::future<DDS_ReturnCode_t> returned = answer.get_future();
   if (returned.wait_for(10s) != std::future_status::ready) {
     ADD_FAILURE() << "the wait did not return";
