@@ -31,8 +31,13 @@ std::vector<int64_t> walk(Queue& q) {
     return seen;
 }
 
+// Room is made under the engine lock, whose pool the chunks come from;
+// they go back without it.
 Queue::Position add(Queue& q, int64_t value) {
-    q.reserve(1);
+    {
+        const ZORVEX::engine::Guard locked;
+        q.reserve(1);
+    }
     return q.push_back([&](Item& i) { i.value = value; });
 }
 

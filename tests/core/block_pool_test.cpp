@@ -14,10 +14,14 @@
 namespace {
 
 using ZORVEX::engine::BlockPool;
+using ZORVEX::engine::Guard;
+
+// A pool is used under the engine lock, which each test holds throughout.
 
 // A burst's blocks all come back to be kept, and room reserved past them
 // goes again at the next trim.
 TEST(BlockPool, KeepsWhatABurstUsedAndReservedRoomAllocatesNothing) {
+    const Guard locked;
     BlockPool pool(4096);
     std::vector<void*> taken;
     for (int i = 0; i < 300; ++i) taken.push_back(pool.take());
@@ -36,8 +40,9 @@ TEST(BlockPool, KeepsWhatABurstUsedAndReservedRoomAllocatesNothing) {
 // Of 4 KiB blocks it keeps 256 whatever the work (a megabyte is fewer), and
 // beyond them what was out at once in this epoch or the one before.
 TEST(BlockPool, GivesBackWhatTheWorkNoLongerNeedsOnceAnEpochGoesByWithLess) {
+    const Guard locked;
     BlockPool pool(4096);
-    const auto burst = [&](int n) {
+    const auto burst = [&](int n) ZORVEX_REQUIRES(ZORVEX::engine::engine_lock) {
         std::vector<void*> taken;
         for (int i = 0; i < n; ++i) taken.push_back(pool.take());
         for (void* b : taken) pool.give_back(b);
@@ -64,6 +69,7 @@ TEST(BlockPool, GivesBackWhatTheWorkNoLongerNeedsOnceAnEpochGoesByWithLess) {
 }
 
 TEST(BlockPool, KeepsNoMoreThanItsLimitBeyondItsFloor) {
+    const Guard locked;
     BlockPool pool(4096, 280);
     std::vector<void*> taken;
     for (int i = 0; i < 300; ++i) taken.push_back(pool.take());
@@ -76,6 +82,7 @@ TEST(BlockPool, KeepsNoMoreThanItsLimitBeyondItsFloor) {
 
 #if defined(ZORVEX_POOL_POISONS)
 TEST(BlockPool, AKeptBlockIsPoisonedPastItsLinkUntilItIsTakenAgain) {
+    const Guard locked;
     BlockPool pool(128);
     void* block = pool.take();
     static_cast<char*>(block)[127] = 1;

@@ -267,6 +267,12 @@ const HandleOperation handle_operations[] = {
 // at no other, however many the writer and the reader hold.
 class HandleLookup : public Engine, public ::testing::WithParamInterface<std::tuple<HandleOperation, int>> {};
 
+// The engine's count of instances looked at, which it keeps under its lock.
+uint64_t probes() {
+    const engine::Guard locked;
+    return engine::handle_probes;
+}
+
 TEST_P(HandleLookup, LooksAtOneInstancePerHandle) {
     const auto& [operation, count] = GetParam();
     DataWriter* w = writer();
@@ -277,9 +283,9 @@ TEST_P(HandleLookup, LooksAtOneInstancePerHandle) {
         handles.push_back(w->register_instance(&s));
         ASSERT_EQ(w->write(&s, HANDLE_NIL), RETCODE_OK);
     }
-    const uint64_t before = engine::handle_probes;
+    const uint64_t before = probes();
     for (int32_t i = 0; i < count; ++i) ASSERT_EQ(operation.call(w, r, sample(i, 1), handles[i]), RETCODE_OK);
-    EXPECT_LE(engine::handle_probes - before, uint64_t(count));
+    EXPECT_LE(probes() - before, uint64_t(count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HandleLookup,

@@ -16,6 +16,7 @@
 namespace {
 
 using ZORVEX::engine::BlockPool;
+using ZORVEX::engine::Guard;
 using ZORVEX::engine::LoanTable;
 using ZORVEX::engine::StoredSample;
 
@@ -24,14 +25,25 @@ BlockPool& pool() {
     return samples;
 }
 
-// The bytes of n stored samples, one reference each.
+// The bytes of n stored samples, one reference each. Samples are made,
+// counted and given back under the engine lock, as the engine does; a
+// table lets go of what it holds without it.
 std::vector<void*> blocks(size_t n) {
+    const Guard locked;
     std::vector<void*> out;
     for (size_t i = 0; i < n; ++i) out.push_back(StoredSample::take_made(pool())->data());
     return out;
 }
 
-void release(void* lent) { StoredSample::of(lent)->release(); }
+void release(void* lent) {
+    const Guard locked;
+    StoredSample::of(lent)->release();
+}
+
+size_t out() {
+    const Guard locked;
+    return pool().out();
+}
 
 void expect_lent(const LoanTable& table, const std::vector<void*>& all, const std::vector<bool>& lent) {
     for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(table.contains(all[i]), lent[i]) << "block " << i;
@@ -78,7 +90,7 @@ TEST(LoanTable, FindsExactlyWhatIsLentThroughAnyOrderOfReturns) {
 }
 
 TEST(LoanTable, AnAddressNotLentIsNotFoundAndRemovingItChangesNothing) {
-    const size_t before = pool().out();
+    const size_t before = out();
     const std::vector<void*> all = blocks(3);
     auto table_held = std::make_unique<LoanTable>();
     LoanTable& table = *table_held;
@@ -95,7 +107,7 @@ TEST(LoanTable, AnAddressNotLentIsNotFoundAndRemovingItChangesNothing) {
     EXPECT_TRUE(table.contains(all[1]));
     release(all[2]);
     table_held.reset();  // lets go of the two still lent
-    EXPECT_EQ(pool().out(), before);
+    EXPECT_EQ(out(), before);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ namespace {
 using namespace ZORVEX;
 using engine::StoredSample;
 
+// The references to a lent sample, which the engine counts under its lock.
+uint32_t holders_of(const void* lent) {
+    const engine::Guard locked;
+    return StoredSample::of(lent)->refs;
+}
+
 // A take whose loan stays out until release().
 class Loan {
 public:
@@ -29,7 +35,7 @@ public:
     int size() const { return data_.length(); }
     const Sample& operator[](int i) { return *static_cast<const Sample*>(data_[i]); }
     const void* address(int i) { return data_[i]; }
-    uint32_t holders(int i) { return StoredSample::of(address(i))->refs; }
+    uint32_t holders(int i) { return holders_of(address(i)); }
     void release() {
         if (reader_ == nullptr) return;
         EXPECT_EQ(reader_->return_loan(data_, infos_), RETCODE_OK);
@@ -46,6 +52,7 @@ class Sharing : public Engine {
 protected:
     // The blocks of samples of this type out of their pool: stored and held.
     size_t samples_out() {
+        const engine::Guard locked;  // the pools are the engine's
         return engine::sample_pool(StoredSample::block_size(sizeof(Sample))).out();
     }
 };
@@ -185,7 +192,7 @@ TEST_F(Sharing, ALateReaderSharesTheWritersDurableSamples) {
     Loan taken_early(early);
     ASSERT_EQ(taken_early.size(), 3);
     const void* kept = taken_early.address(1);
-    EXPECT_EQ(StoredSample::of(kept)->refs, 2u);  // the writer's history and the loan
+    EXPECT_EQ(holders_of(kept), 2u);  // the writer's history and the loan
     taken_early.release();
     DataReader* late = reader(durable);
     Loan taken_late(late);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/concurrency/lock.h"
 #include "zorvex/conditions.h"
 #include "zorvex/entity.h"
 
@@ -41,12 +42,12 @@ public:
     bool touch(const void* key) const noexcept;
 
 private:
-    static constexpr int max_keys = 4;
     // Four: a write names a reader and its subscriber, a take its reader,
     // and a fixed array copies without allocating. Past it every sleeper
     // evaluates again, which costs an evaluation, never a lost wake.
     // Measured with the wake path in BENCHMARKS.md, "Delivery before and
     // after the first engine pass"; four was not compared with other counts.
+    static constexpr int max_keys = 4;
     const void* keys_[max_keys] = {};
     int count_ = 0;
     bool all_ = false;
@@ -57,11 +58,11 @@ private:
 // evaluation sees a change whose poke saw zero. Here rather than in the hub
 // so that every read or take, which pokes, looks at it inline.
 extern std::atomic<int> waiters;
-void poke_waiters(const Touched& touched);
+void poke_waiters(const Touched& touched) ZORVEX_EXCLUDES(engine::engine_lock);
 
 // Wake the wait-sets that sleep on a condition `touched` names; nothing to
 // do while no thread waits.
-inline void poke(const Touched& touched) {
+inline void poke(const Touched& touched) ZORVEX_EXCLUDES(engine::engine_lock) {
     if (!touched.empty() && waiters.load() != 0) poke_waiters(touched);
 }
 
@@ -69,7 +70,7 @@ inline void poke(const Touched& touched) {
 // on paths that cannot fail (a delete that has changed the engine, a
 // destructor), so it allocates nothing: in a program that never made a
 // wait-set it does nothing at all.
-void forget(const Condition* condition) noexcept;
+void forget(const Condition* condition) noexcept ZORVEX_EXCLUDES(engine::engine_lock);
 
 }  // namespace ZORVEX::hub
 

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "engine/concurrency/lock.h"
+
 namespace ZORVEX::engine {
 
 class CallGate {
@@ -33,7 +35,7 @@ public:
     void close() noexcept { closed_.store(true); }
     // Returns once no call is inside but those of this thread. Never under
     // the engine lock: a call inside may be waiting for it.
-    void drain() noexcept;
+    void drain() noexcept ZORVEX_EXCLUDES(engine_lock);
 
 private:
     friend class Passage;
@@ -87,15 +89,17 @@ public:
     // owner drains. Checks and entries are serialised by the engine lock, so
     // of the threads that would close a cycle the last one always sees it.
     template <class Closes>
-    bool enter(const Closes& closes) {
-        return enter([](const void* c, const CallGate& g) { return (*static_cast<const Closes*>(c))(g); },
-                      &closes);
+    bool enter(const Closes& closes) ZORVEX_REQUIRES(engine_lock) {
+        return enter([](const void* c, const CallGate& g) ZORVEX_REQUIRES(engine_lock) {
+                         return (*static_cast<const Closes*>(c))(g);
+                     },
+                     &closes);
     }
     // Once drained; also when never entered.
     void leave() noexcept;
 
 private:
-    bool enter(Drains closes, const void* closing);
+    bool enter(Drains closes, const void* closing) ZORVEX_REQUIRES(engine_lock);
     bool drains_any_of(const Passage* chain) const;
     bool waits_for(const Passage* chain, Drains closes, const void* closing) const;
 

@@ -26,6 +26,7 @@
 
 #include "common/inline_vector.h"
 #include "engine/concurrency/call_gate.h"
+#include "engine/concurrency/lock.h"
 #include "waitset/hub.h"
 
 namespace ZORVEX::engine {
@@ -37,7 +38,7 @@ public:
     Deferred& operator=(const Deferred&) = delete;
     // Releases what is left without calling it (after a callback threw, or
     // when the operation threw before it changed anything).
-    ~Deferred();
+    ~Deferred() ZORVEX_EXCLUDES(engine_lock);
 
     // Room for this many more calls and releases, beyond what was reserved
     // before and not used yet.
@@ -63,7 +64,7 @@ public:
     // changes nothing and answers RETCODE_ILLEGAL_OPERATION. `closes(gate)`
     // says whether the operation will close `gate`.
     template <class Closes>
-    bool may_close(const Closes& closes) {
+    bool may_close(const Closes& closes) ZORVEX_REQUIRES(engine_lock) {
         return drainer_.enter(closes);
     }
     // Drop a reference once unlocked (the last one destroys the object). On
@@ -104,15 +105,15 @@ public:
     // waits for the calls inside the gates closed, then makes the calls (or
     // leaves them to the run() that made the callback this thread is in),
     // then drops the releases. A callback's exception propagates.
-    void run();
+    void run() ZORVEX_EXCLUDES(engine_lock);
 
 private:
     // A callback held in place: closures up to `capacity` bytes (a status
     // copy, the listener and the entity it keeps) need no allocation.
-    class Call {
     // Measured with the two calls and four releases held in place below, in
     // BENCHMARKS.md, "Delivery before and after the first engine pass"
     // (allocations per sample written and taken 11.1 to 8.1).
+    class Call {
     public:
         static constexpr size_t capacity = 160;
 
@@ -182,10 +183,10 @@ private:
     void make_calls();
     static bool drains(const void* self, const CallGate& gate);
 
-    InlineVector<Call, 2> calls_;
     // Two calls and four releases in place: a write heard by one listener,
     // or a delete of a few entities, allocates nothing here (measured with
     // Call::capacity above).
+    InlineVector<Call, 2> calls_;
     InlineVector<Release, 4> releases_;
     hub::Touched touched_;
     size_t promised_calls_ = 0;   // this operation's, in queue()

@@ -6,11 +6,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "common/relax.h"
 
 namespace ZORVEX::engine {
+
+// Initialized as the library loads, with no code run (a constant), and with
+// no destructor to run at exit.
+EngineMutex engine_lock;
+static_assert(std::is_trivially_destructible_v<EngineMutex>);
 
 namespace {
 // The conditions waited on with the engine lock, made by the first lock,
@@ -18,7 +25,6 @@ namespace {
 // path that must not fail (a delete, a topic's creation). Never destroyed:
 // they outlive every static destructor.
 struct EngineWaits {
-    EngineMutex mutex;
     std::condition_variable_any room_freed;
     std::condition_variable_any topic_created;
 };
@@ -26,7 +32,6 @@ EngineWaits& engine_waits() {
     static EngineWaits* w = new EngineWaits;
     return *w;
 }
-EngineMutex& engine_mutex() { return engine_waits().mutex; }
 
 // This thread's part in the engine lock. Every operation reaches it a few
 // times, so it is plain data in the static TLS block: a load from the
@@ -89,7 +94,8 @@ const TeardownKey& teardown_key() noexcept {
 
 std::unique_lock<EngineMutex> enter(ThisThread& t) {
     drop_kept(t);
-    std::unique_lock<EngineMutex> lock(engine_mutex());
+    engine_waits();  // made by the first lock, before anything can notify them
+    std::unique_lock<EngineMutex> lock(engine_lock);
     ++t.held;
     return lock;
 }
@@ -104,21 +110,21 @@ long futex(std::atomic<uint32_t>& word, int op, uint32_t value) noexcept {
 // word marked, so that the unlock that follows wakes a sleeper.
 void EngineMutex::lock_contended() noexcept {
     using namespace std::chrono_literals;
-    const auto until = std::chrono::steady_clock::now() + 20us;
-    do {
-        for (int i = 0; i < 32; ++i) {
-            relax();
-            if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
-        }
     // 20 us: longer than an operation holds the lock, so that a thread
     // taking while another writes rarely sleeps, nor the holder pays a
     // futex wake. Measured in BENCHMARKS.md, "Delivery after the second
     // engine pass" (WaitSetBursts: context switches per sample 0.24 to
     // 0.001, system calls 1.01 to 0.04).
-    } while (std::chrono::steady_clock::now() < until);
-    while (state_.exchange(sleepers, std::memory_order_acquire) != 0) futex(state_, FUTEX_WAIT, sleepers);
+    const auto until = std::chrono::steady_clock::now() + 20us;
+    do {
         // The clock is read every 32 pauses, only to space its reads; no
         // measurement of this count is recorded.
+        for (int i = 0; i < 32; ++i) {
+            relax();
+            if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    while (state_.exchange(sleepers, std::memory_order_acquire) != 0) futex(state_, FUTEX_WAIT, sleepers);
 }
 
 void EngineMutex::wake_one() noexcept { futex(state_, FUTEX_WAKE, 1); }
@@ -135,6 +141,10 @@ Guard::~Guard() {
 }
 
 bool holding() { return this_thread.held > 0; }
+
+void assert_holding() {
+    if (!holding()) std::abort();
+}
 
 // Should no key be had for the thread, what it keeps goes at its next lock
 // or, if it ends first, stays allocated.

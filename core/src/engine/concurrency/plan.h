@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/concurrency/deferred.h"
+#include "engine/concurrency/lock.h"
 
 namespace ZORVEX::engine {
 
@@ -19,10 +20,10 @@ class ReaderImpl;
 
 class Plan {
 public:
-    explicit Plan(Deferred& after) : after_(after) {}
+    explicit Plan(Deferred& after) ZORVEX_REQUIRES(engine_lock) : after_(after) {}
     Plan(const Plan&) = delete;
     Plan& operator=(const Plan&) = delete;
-    ~Plan();
+    ~Plan() ZORVEX_REQUIRES(engine_lock);
 
     // Where the operation queues its calls and releases; reserve there.
     Deferred& after() { return after_; }
@@ -41,7 +42,7 @@ public:
     // A change commit() makes, in the order given; it must not throw.
     void then(std::function<void()> step);
 
-    void commit() noexcept;
+    void commit() noexcept ZORVEX_REQUIRES(engine_lock);
 
 private:
     Deferred& after_;

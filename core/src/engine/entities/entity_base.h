@@ -27,9 +27,9 @@ public:
     const InstanceHandle_t& get_instance_handle() override { return handle_; }
 
     const InstanceHandle_t handle_ = new_handle();
-    bool enabled_ = false;
-    bool deleted_ = false;  // deleted by its parent; alive only for running callbacks
-    StatusMask status_changes_ = 0;
+    bool enabled_ ZORVEX_GUARDED_BY(engine_lock) = false;
+    bool deleted_ ZORVEX_GUARDED_BY(engine_lock) = false;  // deleted by its parent; alive only for running callbacks
+    StatusMask status_changes_ ZORVEX_GUARDED_BY(engine_lock) = 0;
     StatusConditionImpl status_condition_{*this, status_changes_, deleted_};
     CallGate callbacks_;  // calls about this entity pass it; its delete closes it
 

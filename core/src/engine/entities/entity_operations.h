@@ -33,7 +33,8 @@ bool gate_of_any(const Entities& entities, const CallGate& gate) {
 // whose wait for the replaced listener's calls could wait for itself is
 // refused (Deferred::may_close).
 template <class E, class L>
-ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, StatusMask mask) {
+ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, StatusMask mask)
+    ZORVEX_EXCLUDES(engine_lock) {
     std::unique_ptr<L> incoming(listener);
     HeldListener<L> held;
     Deferred after;
@@ -58,25 +59,26 @@ ReturnCode_t install_listener(E& entity, ListenerSlot<L>& slot, L* listener, Sta
     return RETCODE_OK;
 }
 
-// A consistent QoS that, once enabled, keeps the policies fixed at enable;
-// `applied(plan)` plans what follows from it once it is in place. Should
-// that fail, the former QoS comes back.
+// The entity's QoS (its qos_) becomes `next`: a consistent QoS that, once
+// enabled, keeps the policies fixed at enable; `applied(plan)` plans what
+// follows from it once it is in place. Should that fail, the former QoS
+// comes back.
 template <class E, class Q, class Applied>
-ReturnCode_t change_qos(E& entity, Q& current, const Q& next, Applied&& applied) {
+ReturnCode_t change_qos(E& entity, const Q& next, Applied&& applied) ZORVEX_EXCLUDES(engine_lock) {
     if (!qos::consistent(next)) return RETCODE_INCONSISTENT_POLICY;
     Deferred after;
     {
         Guard g;
         if (entity.deleted_) return RETCODE_ALREADY_DELETED;
-        if (entity.enabled_ && !qos::changeable(current, next)) return RETCODE_IMMUTABLE_POLICY;
+        if (entity.enabled_ && !qos::changeable(entity.qos_, next)) return RETCODE_IMMUTABLE_POLICY;
         static_assert(std::is_nothrow_swappable_v<Q>);
         Q former = next;
-        std::swap(current, former);
+        std::swap(entity.qos_, former);
         Plan plan(after);
         try {
             applied(plan);
         } catch (...) {
-            std::swap(current, former);
+            std::swap(entity.qos_, former);
             throw;
         }
         plan.commit();
@@ -86,24 +88,25 @@ ReturnCode_t change_qos(E& entity, Q& current, const Q& next, Applied&& applied)
 }
 
 template <class E, class Q>
-ReturnCode_t change_qos(E& entity, Q& current, const Q& next) {
-    return change_qos(entity, current, next, [](Plan&) {});
+ReturnCode_t change_qos(E& entity, const Q& next) ZORVEX_EXCLUDES(engine_lock) {
+    return change_qos(entity, next, [](Plan&) {});
 }
 
 // set_default_*_qos: the initial default for the sentinel, else a consistent
-// QoS, copied before the lock so that it is set whole or not at all.
+// QoS, copied before the lock so that it is set whole or not at all. The
+// default is named by its address, which the caller takes without the lock.
 template <class Q>
-ReturnCode_t set_default_qos(Q& current, const Q& next, const Q& sentinel) {
+ReturnCode_t set_default_qos(Q* current, const Q& next, const Q& sentinel) ZORVEX_EXCLUDES(engine_lock) {
     Q copy = &next == &sentinel ? Q{} : next;
     if (!qos::consistent(copy)) return RETCODE_INCONSISTENT_POLICY;
     Guard g;
-    current = std::move(copy);
+    *current = std::move(copy);
     return RETCODE_OK;
 }
 
 // enable() of an entity whose parent must be enabled first.
 template <class E, class Parent>
-ReturnCode_t enable_below(E& entity, const Parent& parent) {
+ReturnCode_t enable_below(E& entity, const Parent& parent) ZORVEX_EXCLUDES(engine_lock) {
     Deferred after;
     {
         Guard g;
@@ -123,7 +126,7 @@ ReturnCode_t enable_below(E& entity, const Parent& parent) {
 // once the lock is free.
 template <class Child, class... Args>
 Child* add_child(std::vector<std::shared_ptr<Child>>& children, std::shared_ptr<Child>& made, bool enable,
-                 Deferred& after, Args&&... args) {
+                 Deferred& after, Args&&... args) ZORVEX_REQUIRES(engine_lock) {
     children.reserve(children.size() + 1);
     made = std::make_shared<Child>(std::forward<Args>(args)...);
     Plan plan(after);
@@ -135,7 +138,8 @@ Child* add_child(std::vector<std::shared_ptr<Child>>& children, std::shared_ptr<
 
 // The built-in data of the matched endpoint with that handle.
 template <class E, class Data>
-ReturnCode_t matched_endpoint_data(const E& entity, Data& data, const InstanceHandle_t& handle) {
+ReturnCode_t matched_endpoint_data(const E& entity, Data& data, const InstanceHandle_t& handle)
+    ZORVEX_EXCLUDES(engine_lock) {
     Guard g;
     if (entity.deleted_) return RETCODE_ALREADY_DELETED;
     for (const auto* other : entity.matched_)
@@ -148,7 +152,8 @@ ReturnCode_t matched_endpoint_data(const E& entity, Data& data, const InstanceHa
 
 // The handles of the matched endpoints, in matching order.
 template <class E>
-ReturnCode_t matched_endpoint_handles(const E& entity, std::vector<InstanceHandle_t>& handles) {
+ReturnCode_t matched_endpoint_handles(const E& entity, std::vector<InstanceHandle_t>& handles)
+    ZORVEX_EXCLUDES(engine_lock) {
     Guard g;
     if (entity.deleted_) return RETCODE_ALREADY_DELETED;
     handles.clear();

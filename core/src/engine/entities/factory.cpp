@@ -104,7 +104,7 @@ DomainParticipant* FactoryImpl::lookup_participant(DomainId_t domain_id) {
 }
 
 ReturnCode_t FactoryImpl::set_default_participant_qos(const DomainParticipantQos& qos) {
-    return set_default_qos(default_participant_qos_, qos, PARTICIPANT_QOS_DEFAULT);
+    return set_default_qos(&default_participant_qos_, qos, PARTICIPANT_QOS_DEFAULT);
 }
 
 ReturnCode_t FactoryImpl::get_default_participant_qos(DomainParticipantQos& qos) {

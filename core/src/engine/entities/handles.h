@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/concurrency/lock.h"
 #include "zorvex/status.h"
 #include "zorvex/types.h"
 
@@ -16,7 +17,7 @@ InstanceHandle_t new_handle();
 // Instances whose handle a lookup by handle compared with the one asked for,
 // counted over the process under the engine lock: a lookup that looks at
 // more than the instance it finds shows here.
-extern uint64_t handle_probes;
+extern uint64_t handle_probes ZORVEX_GUARDED_BY(engine_lock);
 
 // The serial a handle carries; 0 for a handle that is not valid.
 inline uint64_t serial_of(const InstanceHandle_t& h) {

@@ -57,24 +57,24 @@ HeldListener<L> hold(L* listener) {
 
 // Under the engine lock: some entity's listener or mask changed, so what
 // was worked out from the listeners (calls_per_change) is worked out again.
-void listeners_changed() noexcept;
+void listeners_changed() noexcept ZORVEX_REQUIRES(engine_lock);
 
 template <class L>
 struct ListenerSlot {
     ListenerSlot(HeldListener<L>&& held, StatusMask m) noexcept
         : listener(std::move(held.listener)), gate(held.gate), mask(m) {}
 
-    std::shared_ptr<L> listener;
-    CallGate* gate;
-    StatusMask mask;
+    std::shared_ptr<L> listener ZORVEX_GUARDED_BY(engine_lock);
+    CallGate* gate ZORVEX_GUARDED_BY(engine_lock);
+    StatusMask mask ZORVEX_GUARDED_BY(engine_lock);
 
-    bool takes(StatusKind kind) const { return listener && (mask & kind) != 0; }
-    HeldListener<L> held() const noexcept { return {listener, gate}; }
+    bool takes(StatusKind kind) const ZORVEX_REQUIRES(engine_lock) { return listener && (mask & kind) != 0; }
+    HeldListener<L> held() const noexcept ZORVEX_REQUIRES(engine_lock) { return {listener, gate}; }
 
     // Installs `incoming` in place of another listener (or none); with a
     // release reserved in `after`, it cannot fail. No call through the old
     // listener starts from now on, and `after` waits for those inside.
-    void install(HeldListener<L>&& incoming, StatusMask new_mask, Deferred& after) {
+    void install(HeldListener<L>&& incoming, StatusMask new_mask, Deferred& after) ZORVEX_REQUIRES(engine_lock) {
         after.release(std::move(listener), gate);
         listener = std::move(incoming.listener);
         gate = incoming.gate;
@@ -85,7 +85,7 @@ struct ListenerSlot {
     // lock is gone, while another thread may replace it, so this thread keeps
     // a share of it until it next takes the engine lock: one listener per
     // thread at most, however often listeners are swapped.
-    L* lend() const {
+    L* lend() const ZORVEX_EXCLUDES(engine_lock) {
         Guard g;
         keep_until_next_lock(listener);
         return listener.get();

@@ -19,8 +19,8 @@ namespace {
 
 // A thread counted in topic_waiters() while it waits in find_topic.
 struct WaitingForTopic {
-    WaitingForTopic() { ++topic_waiters(); }
-    ~WaitingForTopic() { --topic_waiters(); }
+    WaitingForTopic() ZORVEX_REQUIRES(engine_lock) { ++topic_waiters(); }
+    ~WaitingForTopic() ZORVEX_REQUIRES(engine_lock) { --topic_waiters(); }
     WaitingForTopic(const WaitingForTopic&) = delete;
     WaitingForTopic& operator=(const WaitingForTopic&) = delete;
 };
@@ -316,7 +316,8 @@ bool ParticipantImpl::has_children() const {
 }
 
 bool ParticipantImpl::can_tear_down() const {
-    return std::all_of(subscribers_.begin(), subscribers_.end(), [](const auto& s) { return s->can_tear_down(); });
+    return std::all_of(subscribers_.begin(), subscribers_.end(),
+                       [](const auto& s) ZORVEX_REQUIRES(engine_lock) { return s->can_tear_down(); });
 }
 
 void ParticipantImpl::prepare_tear_down(Plan& plan, std::vector<std::string>& topic_names) const {
@@ -370,7 +371,10 @@ ReturnCode_t ParticipantImpl::delete_contained_entities() {
         Plan plan(after);
         std::vector<std::string> topic_names;
         prepare_tear_down(plan, topic_names);
-        if (!after.may_close([this](const CallGate& gate) { return closes_on_tear_down(gate); }))
+        const auto closes = [this](const CallGate& gate) ZORVEX_REQUIRES(engine_lock) {
+            return closes_on_tear_down(gate);
+        };
+        if (!after.may_close(closes))
             return RETCODE_ILLEGAL_OPERATION;
         plan.commit();
         tear_down(topic_names, after);
@@ -379,7 +383,7 @@ ReturnCode_t ParticipantImpl::delete_contained_entities() {
     return RETCODE_OK;
 }
 
-ReturnCode_t ParticipantImpl::set_qos(const DomainParticipantQos& qos) { return change_qos(*this, qos_, qos); }
+ReturnCode_t ParticipantImpl::set_qos(const DomainParticipantQos& qos) { return change_qos(*this, qos); }
 
 ReturnCode_t ParticipantImpl::get_qos(DomainParticipantQos& qos) {
     Guard g;
@@ -403,7 +407,7 @@ ReturnCode_t ParticipantImpl::assert_liveliness() {
 }
 
 ReturnCode_t ParticipantImpl::set_default_publisher_qos(const PublisherQos& qos) {
-    return set_default_qos(default_publisher_qos_, qos, PUBLISHER_QOS_DEFAULT);
+    return set_default_qos(&default_publisher_qos_, qos, PUBLISHER_QOS_DEFAULT);
 }
 
 ReturnCode_t ParticipantImpl::get_default_publisher_qos(PublisherQos& qos) {
@@ -413,7 +417,7 @@ ReturnCode_t ParticipantImpl::get_default_publisher_qos(PublisherQos& qos) {
 }
 
 ReturnCode_t ParticipantImpl::set_default_subscriber_qos(const SubscriberQos& qos) {
-    return set_default_qos(default_subscriber_qos_, qos, SUBSCRIBER_QOS_DEFAULT);
+    return set_default_qos(&default_subscriber_qos_, qos, SUBSCRIBER_QOS_DEFAULT);
 }
 
 ReturnCode_t ParticipantImpl::get_default_subscriber_qos(SubscriberQos& qos) {
@@ -423,7 +427,7 @@ ReturnCode_t ParticipantImpl::get_default_subscriber_qos(SubscriberQos& qos) {
 }
 
 ReturnCode_t ParticipantImpl::set_default_topic_qos(const TopicQos& qos) {
-    return set_default_qos(default_topic_qos_, qos, TOPIC_QOS_DEFAULT);
+    return set_default_qos(&default_topic_qos_, qos, TOPIC_QOS_DEFAULT);
 }
 
 ReturnCode_t ParticipantImpl::get_default_topic_qos(TopicQos& qos) {

@@ -64,39 +64,42 @@ public:
                                            const InstanceHandle_t& topic_handle) override;
 
     // Under the engine lock.
-    bool autoenables() const { return enabled_ && qos_.entity_factory.autoenable_created_entities; }
-    void enable_locked(Plan& plan);
-    bool has_children() const;
-    bool can_tear_down() const;  // no reader has loans out
+    bool autoenables() const ZORVEX_REQUIRES(engine_lock) {
+        return enabled_ && qos_.entity_factory.autoenable_created_entities;
+    }
+    void enable_locked(Plan& plan) ZORVEX_REQUIRES(engine_lock);
+    bool has_children() const ZORVEX_REQUIRES(engine_lock);
+    bool can_tear_down() const ZORVEX_REQUIRES(engine_lock);  // no reader has loans out
     // Deletes every child; it cannot fail once prepared.
-    void prepare_tear_down(Plan& plan, std::vector<std::string>& topic_names) const;
+    void prepare_tear_down(Plan& plan, std::vector<std::string>& topic_names) const ZORVEX_REQUIRES(engine_lock);
     // Whether deleting every child closes `gate`: a child's or grandchild's.
-    bool closes_on_tear_down(const CallGate& gate) const;
-    void tear_down(const std::vector<std::string>& topic_names, Deferred& after) noexcept;
-    TopicImpl* local_topic(const std::string& name) const;
-    TopicDescription* lookup_topicdescription_locked(const std::string& name) const;
+    bool closes_on_tear_down(const CallGate& gate) const ZORVEX_REQUIRES(engine_lock);
+    void tear_down(const std::vector<std::string>& topic_names, Deferred& after) noexcept
+        ZORVEX_REQUIRES(engine_lock);
+    TopicImpl* local_topic(const std::string& name) const ZORVEX_REQUIRES(engine_lock);
+    TopicDescription* lookup_topicdescription_locked(const std::string& name) const ZORVEX_REQUIRES(engine_lock);
     // Topics of every participant of the domain, by name; it cannot fail
     // once prepared.
-    void prepare_topic_appeared(Deferred& after) const;
-    void topic_appeared(TopicImpl& topic, Deferred& after) noexcept;
+    void prepare_topic_appeared(Deferred& after) const ZORVEX_REQUIRES(engine_lock);
+    void topic_appeared(TopicImpl& topic, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     Domain& domain_;  // meaningless once deleted: the domain may be gone
     const DomainId_t domain_id_;
-    DomainParticipantQos qos_;
+    DomainParticipantQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<DomainParticipantListener> listener_;
-    PublisherQos default_publisher_qos_;
-    SubscriberQos default_subscriber_qos_;
-    TopicQos default_topic_qos_;
-    std::map<std::string, TypeDescriptor> types_;
-    std::vector<std::shared_ptr<PublisherImpl>> publishers_;
-    std::vector<std::shared_ptr<SubscriberImpl>> subscribers_;
-    std::vector<std::shared_ptr<TopicImpl>> topics_;
-    std::vector<std::shared_ptr<FilteredTopicImpl>> filtered_topics_;
+    PublisherQos default_publisher_qos_ ZORVEX_GUARDED_BY(engine_lock);
+    SubscriberQos default_subscriber_qos_ ZORVEX_GUARDED_BY(engine_lock);
+    TopicQos default_topic_qos_ ZORVEX_GUARDED_BY(engine_lock);
+    std::map<std::string, TypeDescriptor> types_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<PublisherImpl>> publishers_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<SubscriberImpl>> subscribers_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<TopicImpl>> topics_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<FilteredTopicImpl>> filtered_topics_ ZORVEX_GUARDED_BY(engine_lock);
 };
 
 // Threads waiting in find_topic for a topic to appear, under the engine
 // lock (tests look at it to know that one waits).
-int& topic_waiters();
+int& topic_waiters() ZORVEX_REQUIRES(engine_lock);
 
 }  // namespace ZORVEX::engine
 

@@ -145,7 +145,10 @@ ReturnCode_t PublisherImpl::delete_contained_entities() {
         if (deleted_) return RETCODE_ALREADY_DELETED;
         Plan plan(after);
         prepare_tear_down(plan);
-        if (!after.may_close([this](const CallGate& gate) { return gate_of_any(writers_, gate); }))
+        const auto closes = [this](const CallGate& gate) ZORVEX_REQUIRES(engine_lock) {
+            return gate_of_any(writers_, gate);
+        };
+        if (!after.may_close(closes))
             return RETCODE_ILLEGAL_OPERATION;
         plan.commit();
         tear_down(after);
@@ -155,7 +158,7 @@ ReturnCode_t PublisherImpl::delete_contained_entities() {
 }
 
 ReturnCode_t PublisherImpl::set_qos(const PublisherQos& qos) {
-    return change_qos(*this, qos_, qos, [this](Plan& plan) {
+    return change_qos(*this, qos, [this](Plan& plan) ZORVEX_REQUIRES(engine_lock) {
         for (auto& w : writers_) rematch(*w, plan);  // partitions may have moved
     });
 }
@@ -175,7 +178,7 @@ PublisherListener* PublisherImpl::get_listener() {
 }
 
 ReturnCode_t PublisherImpl::set_default_datawriter_qos(const DataWriterQos& qos) {
-    return set_default_qos(default_writer_qos_, qos, DATAWRITER_QOS_DEFAULT);
+    return set_default_qos(&default_writer_qos_, qos, DATAWRITER_QOS_DEFAULT);
 }
 
 ReturnCode_t PublisherImpl::get_default_datawriter_qos(DataWriterQos& qos) {

@@ -40,20 +40,22 @@ public:
     ReturnCode_t get_default_datawriter_qos(DataWriterQos& qos) override;
 
     // Under the engine lock.
-    bool autoenables() const { return enabled_ && qos_.entity_factory.autoenable_created_entities; }
-    void enable_locked(Plan& plan);
+    bool autoenables() const ZORVEX_REQUIRES(engine_lock) {
+        return enabled_ && qos_.entity_factory.autoenable_created_entities;
+    }
+    void enable_locked(Plan& plan) ZORVEX_REQUIRES(engine_lock);
     // Unregisters, unmatches and releases every writer; it cannot fail once
     // prepared.
-    void prepare_tear_down(Plan& plan);
-    void tear_down(Deferred& after) noexcept;
+    void prepare_tear_down(Plan& plan) ZORVEX_REQUIRES(engine_lock);
+    void tear_down(Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     ParticipantImpl& participant_;
-    PublisherQos qos_;
+    PublisherQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<PublisherListener> listener_;
-    DataWriterQos default_writer_qos_;
-    std::vector<std::shared_ptr<WriterImpl>> writers_;
-    bool suspended_ = false;
-    int coherent_depth_ = 0;
+    DataWriterQos default_writer_qos_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<WriterImpl>> writers_ ZORVEX_GUARDED_BY(engine_lock);
+    bool suspended_ ZORVEX_GUARDED_BY(engine_lock) = false;
+    int coherent_depth_ ZORVEX_GUARDED_BY(engine_lock) = 0;
 };
 
 }  // namespace ZORVEX::engine

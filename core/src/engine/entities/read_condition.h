@@ -61,7 +61,7 @@ public:
     }
 
     const std::string expression_;
-    std::vector<std::string> parameters_;
+    std::vector<std::string> parameters_ ZORVEX_GUARDED_BY(engine_lock);
 };
 
 }  // namespace ZORVEX::engine

@@ -136,7 +136,7 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             return RETCODE_ERROR;
         } else {
             loans_.reserve(selection.size());
-            const auto lend_taken = [&](auto p) -> const void* {
+            const auto lend_taken = [&](auto p) ZORVEX_REQUIRES(engine_lock) -> const void* {
                 StoredSample* const shared = StoredSample::of(history_.lend(p));
                 if (!shared->lent) {
                     shared->lent = true;
@@ -374,11 +374,11 @@ ReturnCode_t ReaderImpl::get_matched_publications(std::vector<InstanceHandle_t>&
 }
 
 ReturnCode_t ReaderImpl::set_qos(const DataReaderQos& qos) {
-    return change_qos(*this, qos_, qos, [this](Plan& plan) {
+    return change_qos(*this, qos, [this](Plan& plan) ZORVEX_REQUIRES(engine_lock) {
         if (enabled_)
             rematch(*this, plan);
         else  // still empty: a disabled reader receives nothing
-            plan.then([this] { history_.configure(qos_); });
+            plan.then([this]() ZORVEX_REQUIRES(engine_lock) { history_.configure(qos_); });
     });
 }
 

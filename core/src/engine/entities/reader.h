@@ -64,57 +64,57 @@ public:
     DataReaderListener* get_listener() override;
 
     // Under the engine lock.
-    void enable_locked(Plan& plan);
+    void enable_locked(Plan& plan) ZORVEX_REQUIRES(engine_lock);
     // Room for a writer's change, made before anything changes; the caller
     // drops the room in history_ once its operation is over.
-    void prepare_receive(const InstanceChange& change);
+    void prepare_receive(const InstanceChange& change) ZORVEX_REQUIRES(engine_lock);
     // Whether the reader, being reliable, has no room for `change` now: its
     // writer waits.
-    bool holds_back(const InstanceChange& change) const noexcept;
+    bool holds_back(const InstanceChange& change) const noexcept ZORVEX_REQUIRES(engine_lock);
     // Takes in a prepared change; true when the reader's data changed.
-    bool receive(const InstanceChange& change, Deferred& after) noexcept;
+    bool receive(const InstanceChange& change, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
     // Before deletion: unmatches and hands its conditions to `after`. It
     // cannot fail once prepared.
-    void prepare_retire(Deferred& after);
-    void retire(Deferred& after) noexcept;
+    void prepare_retire(Deferred& after) ZORVEX_REQUIRES(engine_lock);
+    void retire(Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     SubscriberImpl& subscriber_;
     TopicImpl& topic_;
-    DataReaderQos qos_;
+    DataReaderQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<DataReaderListener> listener_;
-    SubscriptionMatchedStatus matched_status_;
-    RequestedIncompatibleQosStatus incompatible_status_;
-    SampleRejectedStatus rejected_status_;
-    SampleLostStatus lost_status_;
-    LivelinessChangedStatus liveliness_status_;
-    RequestedDeadlineMissedStatus deadline_missed_status_;
-    std::vector<WriterImpl*> matched_;
-    std::vector<WriterImpl*> incompatible_;
-    ReaderHistory history_;
-    LoanTable loans_;  // lent values, each a block of its own
-    std::vector<std::shared_ptr<ReadCondition>> conditions_;
+    SubscriptionMatchedStatus matched_status_ ZORVEX_GUARDED_BY(engine_lock);
+    RequestedIncompatibleQosStatus incompatible_status_ ZORVEX_GUARDED_BY(engine_lock);
+    SampleRejectedStatus rejected_status_ ZORVEX_GUARDED_BY(engine_lock);
+    SampleLostStatus lost_status_ ZORVEX_GUARDED_BY(engine_lock);
+    LivelinessChangedStatus liveliness_status_ ZORVEX_GUARDED_BY(engine_lock);
+    RequestedDeadlineMissedStatus deadline_missed_status_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<WriterImpl*> matched_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<WriterImpl*> incompatible_ ZORVEX_GUARDED_BY(engine_lock);
+    ReaderHistory history_ ZORVEX_GUARDED_BY(engine_lock);
+    LoanTable loans_ ZORVEX_GUARDED_BY(engine_lock);  // lent values, each a block of its own
+    std::vector<std::shared_ptr<ReadCondition>> conditions_ ZORVEX_GUARDED_BY(engine_lock);
 
 private:
     // The ownership strengths of the matched writers, as their QoS holds
     // them now.
     struct MatchedStrengths final : ReaderHistory::Strengths {
         explicit MatchedStrengths(const std::vector<WriterImpl*>& matched) : writers(matched) {}
-        int32_t of(const InstanceHandle_t& writer) const noexcept override;
-        const std::vector<WriterImpl*>& writers;
+        int32_t of(const InstanceHandle_t& writer) const noexcept override ZORVEX_REQUIRES(engine_lock);
+        const std::vector<WriterImpl*>& writers ZORVEX_GUARDED_BY(engine_lock);
     };
 
     ReturnCode_t lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
-                      bool take);
-    ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take);
-    void accessed(hub::Touched& pokes);
+                      bool take) ZORVEX_EXCLUDES(engine_lock);
+    ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take) ZORVEX_EXCLUDES(engine_lock);
+    void accessed(hub::Touched& pokes) ZORVEX_REQUIRES(engine_lock);
 
     MatchedStrengths strengths_{matched_};
 
 public:
     // calls_per_change(), as the listeners were at listener epoch calls_known_at_.
-    size_t calls_per_change_ = 0;
-    uint64_t calls_known_at_ = 0;
+    size_t calls_per_change_ ZORVEX_GUARDED_BY(engine_lock) = 0;
+    uint64_t calls_known_at_ ZORVEX_GUARDED_BY(engine_lock) = 0;
 };
 
 }  // namespace ZORVEX::engine

@@ -2,6 +2,7 @@
 #ifndef ZORVEX_SRC_ENGINE_ENTITIES_STATUS_CONDITION_H
 #define ZORVEX_SRC_ENGINE_ENTITIES_STATUS_CONDITION_H
 
+#include "engine/concurrency/lock.h"
 #include "zorvex/conditions.h"
 #include "zorvex/entity.h"
 
@@ -20,9 +21,9 @@ public:
 
 private:
     Entity& owner_;
-    const StatusMask& status_changes_;
-    const bool& deleted_;
-    StatusMask enabled_ = STATUS_MASK_ALL;
+    const StatusMask& status_changes_ ZORVEX_GUARDED_BY(engine_lock);
+    const bool& deleted_ ZORVEX_GUARDED_BY(engine_lock);
+    StatusMask enabled_ ZORVEX_GUARDED_BY(engine_lock) = STATUS_MASK_ALL;
 };
 
 // What the hub files `condition` under (hub::Touched): its entity for a

@@ -60,7 +60,7 @@ HeldListener<TopicListener> listener_for(TopicImpl& t, StatusKind kind) {
 
 namespace {
 
-HeldListener<SubscriberListener> on_readers_listener(SubscriberImpl& s) {
+HeldListener<SubscriberListener> on_readers_listener(SubscriberImpl& s) ZORVEX_REQUIRES(engine_lock) {
     if (s.listener_.takes(DATA_ON_READERS_STATUS)) return s.listener_.held();
     auto& p = s.participant_.listener_;
     if (p.takes(DATA_ON_READERS_STATUS)) return p.held();
@@ -69,32 +69,33 @@ HeldListener<SubscriberListener> on_readers_listener(SubscriberImpl& s) {
 
 // Whether some listener hears `kind` for the reader, found as listener_for
 // finds it but without taking a share of it.
-bool heard(ReaderImpl& r, StatusKind kind) {
+bool heard(ReaderImpl& r, StatusKind kind) ZORVEX_REQUIRES(engine_lock) {
     return r.listener_.takes(kind) || r.subscriber_.listener_.takes(kind) ||
            r.subscriber_.participant_.listener_.takes(kind);
 }
-bool heard_on_readers(SubscriberImpl& s) {
+bool heard_on_readers(SubscriberImpl& s) ZORVEX_REQUIRES(engine_lock) {
     return s.listener_.takes(DATA_ON_READERS_STATUS) || s.participant_.listener_.takes(DATA_ON_READERS_STATUS);
 }
 
 // Moved on by every change of a listener, under the engine lock; plain data,
 // so that exit destroys nothing a thread may still read.
-uint64_t& listener_epoch() noexcept {
+uint64_t& listener_epoch() noexcept ZORVEX_REQUIRES(engine_lock) {
     static uint64_t epoch = 1;
     return epoch;
 }
 
 // Whether no listener hears the reader's data or rejections, as
 // calls_per_change() last found with the listeners as they are.
-bool hears_nothing(const ReaderImpl& r) noexcept {
+bool hears_nothing(const ReaderImpl& r) noexcept ZORVEX_REQUIRES(engine_lock) {
     return r.calls_known_at_ == listener_epoch() && r.calls_per_change_ == 0;
 }
 
-void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after);
+void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after)
+    ZORVEX_REQUIRES(engine_lock);
 
 // The data of a reader whose on_data_available was missed (its listener
 // replaced first) is raised again, unless it has been read since.
-void tell_data_again(ReaderImpl& r) {
+void tell_data_again(ReaderImpl& r) ZORVEX_EXCLUDES(engine_lock) {
     Deferred after;
     {
         Guard g;
@@ -115,7 +116,7 @@ void tell_data_again(ReaderImpl& r) {
 
 // The same for a subscriber's missed on_data_on_readers: its readers with
 // data nobody has been told of or read.
-void tell_readers_again(SubscriberImpl& s) {
+void tell_readers_again(SubscriberImpl& s) ZORVEX_EXCLUDES(engine_lock) {
     Deferred after;
     {
         Guard g;
@@ -140,7 +141,8 @@ void tell_readers_again(SubscriberImpl& s) {
 }
 
 // The readers of `s` among [first, last) have new data.
-void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after) {
+void data_arrived_at(SubscriberImpl& s, ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after)
+    ZORVEX_REQUIRES(engine_lock) {
     s.status_changes_ |= DATA_ON_READERS_STATUS;
     after.poke(s);
     const bool on_readers = heard_on_readers(s);

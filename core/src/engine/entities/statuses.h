@@ -35,9 +35,9 @@ void reset_changes(PublicationMatchedStatus& s);
 void reset_changes(SubscriptionMatchedStatus& s);
 
 // The listener that hears `kind` for this entity, or none.
-HeldListener<DataWriterListener> listener_for(WriterImpl& writer, StatusKind kind);
-HeldListener<DataReaderListener> listener_for(ReaderImpl& reader, StatusKind kind);
-HeldListener<TopicListener> listener_for(TopicImpl& topic, StatusKind kind);
+HeldListener<DataWriterListener> listener_for(WriterImpl& writer, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
+HeldListener<DataReaderListener> listener_for(ReaderImpl& reader, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
+HeldListener<TopicListener> listener_for(TopicImpl& topic, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
 
 // Adds back the change counts `missed` took from the status when its
 // listener call was queued, for a call that was never made.
@@ -85,13 +85,14 @@ struct Report {
 
 template <class Owner, class Status, class E, class L>
 void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*, const Status&),
-           Deferred& after, Status&& copy);
+           Deferred& after, Status&& copy) ZORVEX_REQUIRES(engine_lock);
 
 // The call of `missed` was never made: its change counts count again and
 // the change is raised anew. Should that need memory there is not, the
 // status keeps the change and nobody is called.
 template <class Owner, class Status, class E, class L>
-void raise_again(Owner& owner, StatusKind kind, Status& status, Report<Status, E, L>& missed) {
+void raise_again(Owner& owner, StatusKind kind, Status& status, Report<Status, E, L>& missed)
+    ZORVEX_EXCLUDES(engine_lock) {
     Deferred after;
     {
         Guard g;
@@ -113,7 +114,7 @@ void raise_again(Owner& owner, StatusKind kind, Status& status, Report<Status, E
 // changed; with room reserved in `after`, raising then cannot fail.
 template <class Owner, class Status, class E, class L>
 void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*, const Status&),
-           Deferred& after, Status&& copy) {
+           Deferred& after, Status&& copy) ZORVEX_REQUIRES(engine_lock) {
     if (owner.deleted_) return;  // no callback for an entity on its way out
     owner.status_changes_ |= kind;
     after.poke(owner);
@@ -130,14 +131,14 @@ void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*
 
 template <class Owner, class Status, class E, class L>
 void raise(Owner& owner, StatusKind kind, Status& status, void (L::*callback)(E*, const Status&),
-           Deferred& after) {
+           Deferred& after) ZORVEX_REQUIRES(engine_lock) {
     static_assert(std::is_nothrow_copy_constructible_v<Status>, "hand in a copy made ahead");
     raise(owner, kind, status, callback, after, Status(status));
 }
 
 // A status getter: the caller's copy, then the change counts start over.
 template <class Owner, class Status>
-void read_status(Owner& owner, StatusKind kind, Status& status, Status& out) {
+void read_status(Owner& owner, StatusKind kind, Status& status, Status& out) ZORVEX_REQUIRES(engine_lock) {
     out = status;
     reset_changes(status);
     owner.status_changes_ &= ~kind;
@@ -146,20 +147,21 @@ void read_status(Owner& owner, StatusKind kind, Status& status, Status& out) {
 // New data in the readers [first, last): DATA_ON_READERS on each of their
 // subscribers when a subscriber or participant listener takes it,
 // DATA_AVAILABLE on the readers otherwise.
-void data_arrived(ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after);
-inline void data_arrived(std::initializer_list<ReaderImpl*> readers, Deferred& after) {
+void data_arrived(ReaderImpl* const* first, ReaderImpl* const* last, Deferred& after) ZORVEX_REQUIRES(engine_lock);
+inline void data_arrived(std::initializer_list<ReaderImpl*> readers, Deferred& after) ZORVEX_REQUIRES(engine_lock) {
     data_arrived(readers.begin(), readers.end(), after);
 }
 
 // Queues `heard`'s on_data_available about `reader`, which counts as telling
 // of its data: the reader's DATA_AVAILABLE and its subscriber's
 // DATA_ON_READERS are reset. Room for the call is reserved in `after`.
-void tell_data_available(ReaderImpl& reader, HeldListener<DataReaderListener> heard, Deferred& after);
+void tell_data_available(ReaderImpl& reader, HeldListener<DataReaderListener> heard, Deferred& after)
+    ZORVEX_REQUIRES(engine_lock);
 
 // The listener calls a change to the reader can queue (a rejection, new
 // data), to reserve before the change is made. Each reader keeps the
 // answer until a listener changes anywhere (listeners_changed).
-size_t calls_per_change(ReaderImpl& reader);
+size_t calls_per_change(ReaderImpl& reader) ZORVEX_REQUIRES(engine_lock);
 
 }  // namespace ZORVEX::engine
 

@@ -73,7 +73,8 @@ ReturnCode_t SubscriberImpl::delete_datareader(DataReader*& reader) {
 }
 
 bool SubscriberImpl::can_tear_down() const {
-    return std::all_of(readers_.begin(), readers_.end(), [](const auto& r) { return r->loans_.empty(); });
+    return std::all_of(readers_.begin(), readers_.end(),
+                       [](const auto& r) ZORVEX_REQUIRES(engine_lock) { return r->loans_.empty(); });
 }
 
 void SubscriberImpl::prepare_tear_down(Deferred& after) {
@@ -148,7 +149,10 @@ ReturnCode_t SubscriberImpl::delete_contained_entities() {
         if (deleted_) return RETCODE_ALREADY_DELETED;
         if (!can_tear_down()) return RETCODE_PRECONDITION_NOT_MET;
         prepare_tear_down(after);
-        if (!after.may_close([this](const CallGate& gate) { return gate_of_any(readers_, gate); }))
+        const auto closes = [this](const CallGate& gate) ZORVEX_REQUIRES(engine_lock) {
+            return gate_of_any(readers_, gate);
+        };
+        if (!after.may_close(closes))
             return RETCODE_ILLEGAL_OPERATION;
         tear_down(after);
     }
@@ -157,7 +161,7 @@ ReturnCode_t SubscriberImpl::delete_contained_entities() {
 }
 
 ReturnCode_t SubscriberImpl::set_qos(const SubscriberQos& qos) {
-    return change_qos(*this, qos_, qos, [this](Plan& plan) {
+    return change_qos(*this, qos, [this](Plan& plan) ZORVEX_REQUIRES(engine_lock) {
         for (auto& r : readers_) rematch(*r, plan);  // partitions may have moved
     });
 }
@@ -177,7 +181,7 @@ SubscriberListener* SubscriberImpl::get_listener() {
 }
 
 ReturnCode_t SubscriberImpl::set_default_datareader_qos(const DataReaderQos& qos) {
-    return set_default_qos(default_reader_qos_, qos, DATAREADER_QOS_DEFAULT);
+    return set_default_qos(&default_reader_qos_, qos, DATAREADER_QOS_DEFAULT);
 }
 
 ReturnCode_t SubscriberImpl::get_default_datareader_qos(DataReaderQos& qos) {

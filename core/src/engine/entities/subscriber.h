@@ -41,19 +41,21 @@ public:
     ReturnCode_t get_default_datareader_qos(DataReaderQos& qos) override;
 
     // Under the engine lock.
-    bool autoenables() const { return enabled_ && qos_.entity_factory.autoenable_created_entities; }
-    void enable_locked(Plan& plan);
-    bool can_tear_down() const;
+    bool autoenables() const ZORVEX_REQUIRES(engine_lock) {
+        return enabled_ && qos_.entity_factory.autoenable_created_entities;
+    }
+    void enable_locked(Plan& plan) ZORVEX_REQUIRES(engine_lock);
+    bool can_tear_down() const ZORVEX_REQUIRES(engine_lock);
     // Retires and releases every reader; it cannot fail once prepared.
-    void prepare_tear_down(Deferred& after);
-    void tear_down(Deferred& after) noexcept;
+    void prepare_tear_down(Deferred& after) ZORVEX_REQUIRES(engine_lock);
+    void tear_down(Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     ParticipantImpl& participant_;
-    SubscriberQos qos_;
+    SubscriberQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<SubscriberListener> listener_;
-    DataReaderQos default_reader_qos_;
-    std::vector<std::shared_ptr<ReaderImpl>> readers_;
-    int access_depth_ = 0;
+    DataReaderQos default_reader_qos_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<std::shared_ptr<ReaderImpl>> readers_ ZORVEX_GUARDED_BY(engine_lock);
+    int access_depth_ ZORVEX_GUARDED_BY(engine_lock) = 0;
 };
 
 }  // namespace ZORVEX::engine

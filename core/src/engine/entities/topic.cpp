@@ -36,7 +36,7 @@ ReturnCode_t TopicImpl::get_qos(TopicQos& qos) {
     return RETCODE_OK;
 }
 
-ReturnCode_t TopicImpl::set_qos(const TopicQos& qos) { return change_qos(*this, qos_, qos); }
+ReturnCode_t TopicImpl::set_qos(const TopicQos& qos) { return change_qos(*this, qos); }
 
 ReturnCode_t TopicImpl::set_listener(TopicListener* listener, const StatusMask& mask) {
     return install_listener(*this, listener_, listener, mask);

@@ -36,17 +36,17 @@ public:
     ReturnCode_t get_inconsistent_topic_status(InconsistentTopicStatus& status) override;
 
     // Under the engine lock: another topic of the same name disagrees.
-    void inconsistent_with_another(Deferred& after);
+    void inconsistent_with_another(Deferred& after) ZORVEX_REQUIRES(engine_lock);
 
     ParticipantImpl& participant_;
     const std::string name_;
     const std::string type_name_;
     const TypeDescriptor type_;
-    TopicQos qos_;
+    TopicQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<TopicListener> listener_;
-    InconsistentTopicStatus inconsistent_;
-    int references_ = 1;  // create_topic and each find_topic
-    int users_ = 0;       // writers, readers and filtered topics on it
+    InconsistentTopicStatus inconsistent_ ZORVEX_GUARDED_BY(engine_lock);
+    int references_ ZORVEX_GUARDED_BY(engine_lock) = 1;  // create_topic and each find_topic
+    int users_ ZORVEX_GUARDED_BY(engine_lock) = 0;       // writers, readers and filtered topics on it
 };
 
 class FilteredTopicImpl final : public ContentFilteredTopic {
@@ -66,8 +66,8 @@ public:
     const std::string name_;
     TopicImpl& related_;
     const std::string filter_;
-    std::vector<std::string> parameters_;
-    bool deleted_ = false;
+    std::vector<std::string> parameters_ ZORVEX_GUARDED_BY(engine_lock);
+    bool deleted_ ZORVEX_GUARDED_BY(engine_lock) = false;
 };
 
 }  // namespace ZORVEX::engine

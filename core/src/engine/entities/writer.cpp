@@ -80,8 +80,8 @@ namespace {
 // A writer counted in room_waiters() while it waits, so that readers that
 // free room know to wake it.
 struct WaitingForRoom {
-    WaitingForRoom() { ++room_waiters(); }
-    ~WaitingForRoom() { --room_waiters(); }
+    WaitingForRoom() ZORVEX_REQUIRES(engine_lock) { ++room_waiters(); }
+    ~WaitingForRoom() ZORVEX_REQUIRES(engine_lock) { --room_waiters(); }
     WaitingForRoom(const WaitingForRoom&) = delete;
     WaitingForRoom& operator=(const WaitingForRoom&) = delete;
 };
@@ -94,7 +94,8 @@ struct WaitingForRoom {
 // it made 100 000-key writes slower, not faster.
 bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
     const InstanceChange write{InstanceChange::write, key_of(data), nullptr, timestamp, handle_, qos_.ownership_strength.value};
-    return std::any_of(matched_.begin(), matched_.end(), [&](const ReaderImpl* r) { return r->holds_back(write); });
+    return std::any_of(matched_.begin(), matched_.end(),
+                       [&](const ReaderImpl* r) ZORVEX_REQUIRES(engine_lock) { return r->holds_back(write); });
 }
 
 // A reliable reader with no room holds the writer back, up to the
@@ -178,7 +179,7 @@ namespace {
 // whether it succeeded or threw.
 struct RoomIn {
     const std::vector<ReaderImpl*>& readers;
-    ~RoomIn() {
+    ~RoomIn() ZORVEX_REQUIRES(engine_lock) {
         for (ReaderImpl* r : readers) r->history_.drop_room();
     }
 };
@@ -321,7 +322,8 @@ WriterImpl::Replay WriterImpl::durable_samples() const {
 }
 
 namespace {
-InstanceChange replayed(const std::string& key, const WriterImpl::DurableSample& k, const WriterImpl& w) {
+InstanceChange replayed(const std::string& key, const WriterImpl::DurableSample& k, const WriterImpl& w)
+    ZORVEX_REQUIRES(engine_lock) {
     return InstanceChange{InstanceChange::write, key, k.sample.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
 }
 }  // namespace
@@ -426,7 +428,7 @@ ReturnCode_t WriterImpl::get_matched_subscriptions(std::vector<InstanceHandle_t>
 }
 
 ReturnCode_t WriterImpl::set_qos(const DataWriterQos& qos) {
-    return change_qos(*this, qos_, qos, [this](Plan& plan) {
+    return change_qos(*this, qos, [this](Plan& plan) ZORVEX_REQUIRES(engine_lock) {
         if (enabled_) rematch(*this, plan);
         room_was_freed();  // under a new strength, a writer held back may write what readers discard
     });

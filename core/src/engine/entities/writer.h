@@ -60,11 +60,11 @@ public:
     DataWriterListener* get_listener() override;
 
     // Under the engine lock.
-    void enable_locked(Plan& plan);
+    void enable_locked(Plan& plan) ZORVEX_REQUIRES(engine_lock);
     // Before deletion: unregisters every instance, then unmatches. It cannot
     // fail once prepared.
-    void prepare_retire(Plan& plan);
-    void retire(Deferred& after) noexcept;
+    void prepare_retire(Plan& plan) ZORVEX_REQUIRES(engine_lock);
+    void retire(Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     struct DurableSample {
         uint64_t sequence;  // replays go out in write order
@@ -73,10 +73,10 @@ public:
     };
     // The durable history in write order, with each sample's key.
     using Replay = std::vector<std::pair<const std::string*, const DurableSample*>>;
-    Replay durable_samples() const;
+    Replay durable_samples() const ZORVEX_REQUIRES(engine_lock);
     // Sends the durable history to a reader that matches just now.
-    void prepare_replay(ReaderImpl& reader, const Replay& replay, Plan& plan);
-    void replay_to(ReaderImpl& reader, const Replay& replay, Deferred& after) noexcept;
+    void prepare_replay(ReaderImpl& reader, const Replay& replay, Plan& plan) ZORVEX_REQUIRES(engine_lock);
+    void replay_to(ReaderImpl& reader, const Replay& replay, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
     // The durable samples of an instance, oldest first. Most instances keep
     // none, and then this holds no memory (a std::deque allocates as it is
     // made): with many keys that memory would lie between the instances.
@@ -104,18 +104,18 @@ public:
     PublisherImpl& publisher_;
     TopicImpl& topic_;
     InstanceRegistry& registry_;  // of the topic's name, which outlives the writer
-    DataWriterQos qos_;
+    DataWriterQos qos_ ZORVEX_GUARDED_BY(engine_lock);
     ListenerSlot<DataWriterListener> listener_;
-    PublicationMatchedStatus matched_status_;
-    OfferedIncompatibleQosStatus incompatible_status_;
-    LivelinessLostStatus liveliness_lost_status_;
-    OfferedDeadlineMissedStatus deadline_missed_status_;
-    std::vector<ReaderImpl*> matched_;
-    std::vector<ReaderImpl*> incompatible_;  // readers already counted as incompatible
+    PublicationMatchedStatus matched_status_ ZORVEX_GUARDED_BY(engine_lock);
+    OfferedIncompatibleQosStatus incompatible_status_ ZORVEX_GUARDED_BY(engine_lock);
+    LivelinessLostStatus liveliness_lost_status_ ZORVEX_GUARDED_BY(engine_lock);
+    OfferedDeadlineMissedStatus deadline_missed_status_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<ReaderImpl*> matched_ ZORVEX_GUARDED_BY(engine_lock);
+    std::vector<ReaderImpl*> incompatible_ ZORVEX_GUARDED_BY(engine_lock);  // readers already counted as incompatible
     using Instances = KeyMap<Instance>;
-    Instances instances_;  // registered, by key bytes
-    size_t history_samples_ = 0;
-    uint64_t next_sequence_ = 0;
+    Instances instances_ ZORVEX_GUARDED_BY(engine_lock);  // registered, by key bytes
+    size_t history_samples_ ZORVEX_GUARDED_BY(engine_lock) = 0;
+    uint64_t next_sequence_ ZORVEX_GUARDED_BY(engine_lock) = 0;
 
 private:
     ReturnCode_t publish(InstanceChange::Kind kind, const void* data, const InstanceHandle_t& handle,
@@ -124,31 +124,33 @@ private:
     // or dispose; `key` is the sample's, null without a sample. Null with
     // `rc` set when the pair does not fit.
     Instances::value_type* resolve(const std::string* key, const InstanceHandle_t& handle, bool register_new,
-                                ReturnCode_t& rc);
+                                ReturnCode_t& rc) ZORVEX_REQUIRES(engine_lock);
     // The key of `data`, in key_, which keeps the key's size once made:
     // after the first, making it allocates nothing, however long the key.
-    const std::string& key_of(const void* data);
+    const std::string& key_of(const void* data) ZORVEX_REQUIRES(engine_lock);
     // Whether a matched reliable reader would refuse a write of `data` now;
     // a write it discards (not the owner's, older than its latest) needs no
     // room. Leaves the key of `data` in key_.
-    bool held_back(const void* data, const Time_t& timestamp);
+    bool held_back(const void* data, const Time_t& timestamp) ZORVEX_REQUIRES(engine_lock);
     // Leaves the key of `data` in key_ when it returns true.
-    bool wait_for_room(Guard& guard, const void* data, const Time_t& timestamp, std::shared_ptr<WriterImpl>& keep);
+    bool wait_for_room(Guard& guard, const void* data, const Time_t& timestamp, std::shared_ptr<WriterImpl>& keep)
+        ZORVEX_REQUIRES(engine_lock);
     // Keeps the sample for readers that match later (`kept` tells); KEEP_LAST
     // drops the oldest only once the write is certain, in trim_history.
-    ReturnCode_t keep_in_history(Instance& instance, const SampleRef& sample, const Time_t& timestamp, bool& kept);
-    void unkeep(Instance& instance) noexcept;
-    void trim_history(Instance& instance) noexcept;
-    void forget_history(Instance& instance) noexcept;
+    ReturnCode_t keep_in_history(Instance& instance, const SampleRef& sample, const Time_t& timestamp, bool& kept)
+        ZORVEX_REQUIRES(engine_lock);
+    void unkeep(Instance& instance) noexcept ZORVEX_REQUIRES(engine_lock);
+    void trim_history(Instance& instance) noexcept ZORVEX_REQUIRES(engine_lock);
+    void forget_history(Instance& instance) noexcept ZORVEX_REQUIRES(engine_lock);
     // Room in every matched reader for `changes` (taken in order), and for
     // the calls delivering them queues.
-    void prepare_delivery(const InstanceChange* changes, size_t count, Deferred& after);
-    void deliver(const InstanceChange& change, Deferred& after) noexcept;
+    void prepare_delivery(const InstanceChange* changes, size_t count, Deferred& after) ZORVEX_REQUIRES(engine_lock);
+    void deliver(const InstanceChange& change, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
     BlockPool& pool_;  // of samples of the topic's type
     BlockPool& entry_chunks_;  // of readers' entries, whose epochs the writes' times make too
-    std::vector<ReaderImpl*> delivered_;  // the readers a delivery changed
-    std::string key_;  // the key of the sample at hand, under the engine lock
+    std::vector<ReaderImpl*> delivered_ ZORVEX_GUARDED_BY(engine_lock);  // the readers a delivery changed
+    std::string key_ ZORVEX_GUARDED_BY(engine_lock);  // the key of the sample at hand, under the engine lock
 };
 
 }  // namespace ZORVEX::engine

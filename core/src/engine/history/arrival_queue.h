@@ -115,7 +115,7 @@ public:
     }
 
     // Room for `n` entries past the newest.
-    void reserve(size_t n) {
+    void reserve(size_t n) ZORVEX_REQUIRES(engine_lock) {
         if (n == 0) return;
         const size_t needed = size_t((end_ + n - 1) >> chunk_bits) + 1 - size_t(first_chunk_);
         if (chunks_.size() >= needed) return;

@@ -65,29 +65,45 @@ public:
         : size_(std::max(size, sizeof(Free))), floor_(floor), limit_(most_kept), swept_(swept) {}
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool() { release(); }
+    // Frees the kept blocks and forgets those out, which their owner frees
+    // itself (free()). Nothing else reaches a pool that goes, but the
+    // sweeper, which the lock keeps off it while it is unwatched.
+    ~BlockPool() {
+        if (watch_.watched) unwatch();
+        while (free_ != nullptr) free_one();
+        out_ = peak_ = last_peak_ = 0;
+    }
 
     size_t block_size() const noexcept { return size_; }
-    size_t kept() const noexcept { return kept_; }
-    size_t out() const noexcept { return out_ - freed_unlocked_.load(std::memory_order_relaxed); }
-    // The free blocks it keeps at most now.
-    size_t budget() const noexcept { return std::max(floor_, std::min(limit_, std::max(peak_, last_peak_))); }
+    size_t kept() const noexcept ZORVEX_REQUIRES(engine_lock) { return kept_; }
+    size_t out() const noexcept ZORVEX_REQUIRES(engine_lock) {
+        return out_ - freed_unlocked_.load(std::memory_order_relaxed);
+    }
+    // The free blocks it keeps at most now: the peaks of this epoch and the
+    // last, so that bursts a second or so apart allocate nothing, and two
+    // seconds without work bring it down to the floor. BENCHMARKS.md,
+    // "Delivery with the loan cells kept by their thread and a pool sized to
+    // the work" (allocations per sample 5.03 to 0.02 in bursts of 1 000 000;
+    // a burst held until 2.5 s after its last loan, given back by 3.0 s).
+    size_t budget() const noexcept ZORVEX_REQUIRES(engine_lock) {
+        return std::max(floor_, std::min(limit_, std::max(peak_, last_peak_)));
+    }
 
-    void limit(size_t most_kept) noexcept { limit_ = most_kept; }
+    void limit(size_t most_kept) noexcept ZORVEX_REQUIRES(engine_lock) { limit_ = most_kept; }
 
     // At least `n` blocks kept, so that the next n take() allocate nothing.
-    void reserve(size_t n) {
+    void reserve(size_t n) ZORVEX_REQUIRES(engine_lock) {
         while (kept_ < n) keep(::operator new(size_));
     }
     // Room for `n` more blocks than the operation under way reserved so far:
     // the several users of one pool in an operation add up their room. The
     // room goes with drop_reserved(), or as take() uses it.
-    void reserve_more(size_t n) { reserve(reserved_ += n); }
-    void drop_reserved() noexcept { reserved_ = 0; }
+    void reserve_more(size_t n) ZORVEX_REQUIRES(engine_lock) { reserve(reserved_ += n); }
+    void drop_reserved() noexcept ZORVEX_REQUIRES(engine_lock) { reserved_ = 0; }
 
     // A kept block; allocates (ending the process should that fail) only
     // when no room was reserved.
-    void* take() noexcept {
+    void* take() noexcept ZORVEX_REQUIRES(engine_lock) {
         void* block = take_kept_block();
         if (block != nullptr) return block;
         block = ::operator new(size_, std::nothrow);
@@ -96,7 +112,7 @@ public:
     }
     // A kept block, or a new one: std::bad_alloc, and nothing taken, when
     // none can be made.
-    void* take_or_throw() {
+    void* take_or_throw() ZORVEX_REQUIRES(engine_lock) {
         void* block = take_kept_block();
         if (block != nullptr) return block;
         try {
@@ -109,7 +125,7 @@ public:
     }
 
     // Takes a block back: kept within the budget, freed past it.
-    void give_back(void* block) noexcept {
+    void give_back(void* block) noexcept ZORVEX_REQUIRES(engine_lock) {
         --out_;
         if (kept_ >= budget())
             ::operator delete(block);
@@ -119,22 +135,24 @@ public:
     // Takes a block back without the engine lock, which a pool's own
     // operations need: it is freed, and counted as back at the pool's next
     // operation.
-    void free_unlocked(void* block) noexcept {
+    void free_unlocked(void* block) noexcept ZORVEX_EXCLUDES(engine_lock) {
         ::operator delete(block);
         freed_unlocked_.fetch_add(1, std::memory_order_relaxed);
     }
     // give_back() under the engine lock, free_unlocked() without it.
     void give_back_anywhere(void* block) noexcept {
-        if (holding())
+        if (holding()) {
+            assert_holding();
             give_back(block);
-        else
+        } else {
             free_unlocked(block);
+        }
     }
 
     // The time of the operation under way, in whole seconds: a new second
     // starts a new epoch. A second that follows no work (or a time that goes
     // back) leaves nothing of the epochs before it.
-    void note_time(int64_t second) noexcept {
+    void note_time(int64_t second) noexcept ZORVEX_REQUIRES(engine_lock) {
         count_freed_unlocked();
         if (second == epoch_) return;
         start_epoch(second == epoch_ + 1 ? peak_ : out_);
@@ -150,7 +168,7 @@ public:
     // cost probe writes 3 to 9 ms after a burst of 10 000 000, which is why
     // the sweeper itself frees with the lock released.
     static constexpr size_t trim_step = 256;
-    void trim() noexcept {
+    void trim() noexcept ZORVEX_REQUIRES(engine_lock) {
         if (swept_ && watch_.watched) return;
         size_t most_freed = swept_ ? trim_step : no_limit;
         const size_t most = budget();
@@ -160,13 +178,13 @@ public:
     // The sweeper's look, about once a second while the pool keeps more
     // than its floor: a second in which it took no block counts as a second
     // without work.
-    void look() noexcept {
+    void look() noexcept ZORVEX_REQUIRES(engine_lock) {
         count_freed_unlocked();
         if (takes_ == takes_seen_) start_epoch(peak_);
         takes_seen_ = takes_;
     }
-    bool above_floor() const noexcept { return kept_ > floor_; }
-    bool above_budget() const noexcept { return kept_ > budget(); }
+    bool above_floor() const noexcept ZORVEX_REQUIRES(engine_lock) { return kept_ > floor_; }
+    bool above_budget() const noexcept ZORVEX_REQUIRES(engine_lock) { return kept_ > budget(); }
 
     // Every block a pool keeps, taken out at once (take_kept, under the
     // engine lock) so that those past the budget are freed, and the rest
@@ -179,7 +197,11 @@ public:
         // pauses a moment after each batch: a thread that allocates while it
         // holds the engine lock (a take making its loan's cells) may wait for
         // the allocator's lock, which a loop of frees would otherwise keep.
-        void free_surplus() noexcept {
+        // 20 us after every 2 048 frees: BENCHMARKS.md, "Loaded at run time,
+        // and a burst given back" (bench/giveback, 64 readers: slowest probe
+        // writes 3.7 to 33 ms without pauses, 0.4 to 3.8 ms with a pause
+        // every 512 or 2 048 frees).
+        void free_surplus() noexcept ZORVEX_EXCLUDES(engine_lock) {
             constexpr size_t batch = 2048;
             for (size_t freed = 0; count_ > keep_; --count_) {
                 Free* const block = first_;
@@ -202,7 +224,7 @@ public:
         size_t keep_ = 0;
         size_t block_size_ = 0;
     };
-    KeptBlocks take_kept() noexcept {
+    KeptBlocks take_kept() noexcept ZORVEX_REQUIRES(engine_lock) {
         KeptBlocks kept;
         kept.first_ = free_;
         kept.count_ = kept_;
@@ -212,7 +234,7 @@ public:
         kept_ = 0;
         return kept;
     }
-    void put_back(KeptBlocks& kept) noexcept {
+    void put_back(KeptBlocks& kept) noexcept ZORVEX_REQUIRES(engine_lock) {
         if (kept.count_ > 0) {
             kept.last_->next = free_;
             free_ = kept.first_;
@@ -221,21 +243,13 @@ public:
         kept = KeptBlocks{};
     }
 
-    // Frees the kept blocks and forgets those out, which their owner frees
-    // itself (free()).
-    void release() noexcept {
-        if (watch_.watched) unwatch();
-        while (free_ != nullptr) free_one();
-        out_ = peak_ = last_peak_ = 0;
-    }
-
     // The sweeper's list of the pools it watches, under the engine lock.
     struct Watch {
         bool watched = false;
         BlockPool* prev = nullptr;
         BlockPool* next = nullptr;
     };
-    Watch watch_;
+    Watch watch_ ZORVEX_GUARDED_BY(engine_lock);
 
 private:
     // What a pool keeps whatever the work: a megabyte, or a batch of 256
@@ -252,7 +266,7 @@ private:
     // Under AddressSanitizer a kept block is poisoned past its link, so that
     // a value read after its loan came back is reported as it would be had
     // the block been freed.
-    void keep(void* block) noexcept {
+    void keep(void* block) noexcept ZORVEX_REQUIRES(engine_lock) {
         free_ = ::new (block) Free{free_};
         if (++kept_ > floor_ && swept_ && !watch_.watched) sweeper::watch(*this);
 #ifdef ZORVEX_POOL_POISONS
@@ -270,7 +284,7 @@ private:
     }
 
     // A kept block taken, or null when none is kept (counted as out all the same).
-    void* take_kept_block() noexcept {
+    void* take_kept_block() noexcept ZORVEX_REQUIRES(engine_lock) {
         count_freed_unlocked();
         ++takes_;
         if (reserved_ > 0) --reserved_;
@@ -283,13 +297,13 @@ private:
         return block;
     }
 
-    void count_freed_unlocked() noexcept {
+    void count_freed_unlocked() noexcept ZORVEX_REQUIRES(engine_lock) {
         if (freed_unlocked_.load(std::memory_order_relaxed) != 0)
             out_ -= freed_unlocked_.exchange(0, std::memory_order_relaxed);
     }
 
     // A new epoch, after one whose peak was `last`.
-    void start_epoch(size_t last) noexcept {
+    void start_epoch(size_t last) noexcept ZORVEX_REQUIRES(engine_lock) {
         last_peak_ = last;
         peak_ = out_;
     }
@@ -297,6 +311,7 @@ private:
     // A pool may go with the engine lock held or not.
     void unwatch() noexcept {
         if (holding()) {
+            assert_holding();
             sweeper::forget(*this);
         } else {
             Guard g;
@@ -304,7 +319,7 @@ private:
         }
     }
 
-    void free_one() noexcept {
+    void free_one() noexcept ZORVEX_REQUIRES(engine_lock) {
         Free* block = free_;
         free_ = block->next;
         --kept_;
@@ -314,17 +329,17 @@ private:
 
     size_t size_;
     size_t floor_;
-    size_t limit_;
+    size_t limit_ ZORVEX_GUARDED_BY(engine_lock);
     bool swept_;
-    Free* free_ = nullptr;
-    size_t kept_ = 0;
-    size_t out_ = 0;        // taken and not given back
-    size_t peak_ = 0;       // the most out at once in this epoch
-    size_t last_peak_ = 0;  // and in the one before
-    int64_t epoch_ = std::numeric_limits<int64_t>::min();
-    size_t takes_ = 0;       // blocks taken in all
-    size_t takes_seen_ = 0;  // as many when the sweeper last looked
-    size_t reserved_ = 0;    // room the operation under way reserved and has not used
+    Free* free_ ZORVEX_GUARDED_BY(engine_lock) = nullptr;
+    size_t kept_ ZORVEX_GUARDED_BY(engine_lock) = 0;
+    size_t out_ ZORVEX_GUARDED_BY(engine_lock) = 0;        // taken and not given back
+    size_t peak_ ZORVEX_GUARDED_BY(engine_lock) = 0;       // the most out at once in this epoch
+    size_t last_peak_ ZORVEX_GUARDED_BY(engine_lock) = 0;  // and in the one before
+    int64_t epoch_ ZORVEX_GUARDED_BY(engine_lock) = std::numeric_limits<int64_t>::min();
+    size_t takes_ ZORVEX_GUARDED_BY(engine_lock) = 0;       // blocks taken in all
+    size_t takes_seen_ ZORVEX_GUARDED_BY(engine_lock) = 0;  // as many when the sweeper last looked
+    size_t reserved_ ZORVEX_GUARDED_BY(engine_lock) = 0;  // room the operation under way reserved and has not used
     std::atomic<size_t> freed_unlocked_{0};  // out, but freed without the lock since counted
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/concurrency/lock.h"
 #include "zorvex/types.h"
 
 namespace ZORVEX::engine {
@@ -29,7 +30,7 @@ public:
     public:
         Hold() = default;
         Hold(Hold&& other) noexcept;
-        Hold& operator=(Hold&& other) noexcept;
+        Hold& operator=(Hold&& other) noexcept ZORVEX_REQUIRES(engine_lock);
         ~Hold();
         const InstanceHandle_t& handle() const { return handle_; }
 
@@ -37,7 +38,7 @@ public:
         friend class InstanceRegistry;
         Hold(InstanceRegistry& registry, Keys::value_type& entry)
             : registry_(&registry), entry_(&entry), handle_(entry.second.handle) {}
-        void reset() noexcept;
+        void reset() noexcept ZORVEX_REQUIRES(engine_lock);
 
         InstanceRegistry* registry_ = nullptr;
         Keys::value_type* entry_ = nullptr;
@@ -48,17 +49,18 @@ public:
 
     // Claims `key`, giving it a new handle when no one holds it. Nothing
     // changes if this throws.
-    Hold hold(const std::string& key);
+    Hold hold(const std::string& key) ZORVEX_REQUIRES(engine_lock);
     // The handle of a held key; HANDLE_NIL when no one holds it.
-    InstanceHandle_t handle_of(const std::string& key) const;
+    InstanceHandle_t handle_of(const std::string& key) const ZORVEX_REQUIRES(engine_lock);
     // The key a handle names; null when it names no held instance.
-    const std::string* key_of(const InstanceHandle_t& handle) const;
+    const std::string* key_of(const InstanceHandle_t& handle) const ZORVEX_REQUIRES(engine_lock);
 
 private:
-    void release(Keys::value_type& entry) noexcept;
+    void release(Keys::value_type& entry) noexcept ZORVEX_REQUIRES(engine_lock);
 
-    Keys by_key_;
-    std::unordered_map<uint64_t, Keys::value_type*> by_serial_;  // the same entries
+    // Shared by the writers and readers of the topic name in the domain.
+    Keys by_key_ ZORVEX_GUARDED_BY(engine_lock);
+    std::unordered_map<uint64_t, Keys::value_type*> by_serial_ ZORVEX_GUARDED_BY(engine_lock);  // the same entries
 };
 
 }  // namespace ZORVEX::engine

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 #include "engine/concurrency/lock.h"
@@ -17,23 +18,24 @@ namespace {
 
 // Under the engine lock, all of it but the condition.
 struct Sweeper {
-    BlockPool* first = nullptr;  // the pools watched, linked through the pools
-    Trimmed* first_part = nullptr;  // the trimmed parts watched, linked through them
-    Unused unused;  // to be freed once the lock is released
-    BlockPool* in_hand = nullptr;  // whose blocks are out, to come back; null once it goes
-    std::thread thread;          // the last one started, until it is joined
-    uint64_t generation = 0;     // moved on to tell that thread to end
-    bool running = false;        // a thread will look at the pools again
-    bool failed = false;         // a thread could not be started: not tried again
+    BlockPool* first ZORVEX_GUARDED_BY(engine_lock) = nullptr;     // the pools watched, linked through the pools
+    Trimmed* first_part ZORVEX_GUARDED_BY(engine_lock) = nullptr;  // the trimmed parts watched, linked through them
+    Unused unused ZORVEX_GUARDED_BY(engine_lock);                  // to be freed once the lock is released
+    // Whose blocks are out, to come back; null once it goes.
+    BlockPool* in_hand ZORVEX_GUARDED_BY(engine_lock) = nullptr;
+    std::thread thread ZORVEX_GUARDED_BY(engine_lock);       // the last one started, until it is joined
+    uint64_t generation ZORVEX_GUARDED_BY(engine_lock) = 0;  // moved on to tell that thread to end
+    bool running ZORVEX_GUARDED_BY(engine_lock) = false;     // a thread will look at the pools again
+    bool failed ZORVEX_GUARDED_BY(engine_lock) = false;      // a thread could not be started: not tried again
     std::condition_variable_any woken;
 };
 
 // Never destroyed: the thread may still wait on it while statics go.
-Sweeper* made = nullptr;
+Sweeper* made ZORVEX_GUARDED_BY(engine_lock) = nullptr;
 
 // Made on first use, which may fail (its wait allocates): null then, and
 // tried again the next time. Nothing is watched until it is made.
-Sweeper* the_sweeper() noexcept {
+Sweeper* the_sweeper() noexcept ZORVEX_REQUIRES(engine_lock) {
     if (made == nullptr) {
         try {
             made = new Sweeper;
@@ -45,16 +47,16 @@ Sweeper* the_sweeper() noexcept {
 
 // Takes a pool or a trimmed part out of the list that starts at `first`.
 template <class Watched>
-void unlink(Watched*& first, Watched& watched) noexcept {
+void unlink(Watched*& first, Watched& watched) noexcept ZORVEX_REQUIRES(engine_lock) {
     auto& w = watched.watch_;
     (w.prev != nullptr ? w.prev->watch_.next : first) = w.next;
     if (w.next != nullptr) w.next->watch_.prev = w.prev;
     w = {};
 }
-void unlink(Sweeper& s, BlockPool& pool) noexcept { unlink(s.first, pool); }
+void unlink(Sweeper& s, BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock) { unlink(s.first, pool); }
 
 template <class Watched>
-void link(Watched*& first, Watched& watched) noexcept {
+void link(Watched*& first, Watched& watched) noexcept ZORVEX_REQUIRES(engine_lock) {
     watched.watch_ = {true, nullptr, first};
     if (first != nullptr) first->watch_.prev = &watched;
     first = &watched;
@@ -62,7 +64,7 @@ void link(Watched*& first, Watched& watched) noexcept {
 
 // The first watched pool that keeps more than its budget; a pool found
 // back at its floor is watched no more.
-BlockPool* pool_with_surplus(Sweeper& s) noexcept {
+BlockPool* pool_with_surplus(Sweeper& s) noexcept ZORVEX_REQUIRES(engine_lock) {
     for (BlockPool* pool = s.first; pool != nullptr;) {
         BlockPool* const next = pool->watch_.next;
         if (pool->above_budget()) return pool;
@@ -75,8 +77,7 @@ BlockPool* pool_with_surplus(Sweeper& s) noexcept {
 // The thread's life: a look at every pool and trimmed part about once a
 // second, then what each keeps past its budget, or gave back, freed with
 // the lock released; until nothing is left to watch or it is told to end.
-void sweep(uint64_t generation) {
-    Sweeper& s = *made;
+void sweep(Sweeper& s, uint64_t generation) {
     BlockPool::KeptBlocks kept;  // the blocks of s.in_hand
     Unused unused;  // freed with the lock released, also as the thread ends
     for (;;) {
@@ -92,7 +93,7 @@ void sweep(uint64_t generation) {
             continue;
         }
         unused.take_all(s.unused);
-        const auto told_to_end = [&] { return s.generation != generation; };
+        const auto told_to_end = [&]() ZORVEX_REQUIRES(engine_lock) { return s.generation != generation; };
         if (told_to_end()) return;
         if (BlockPool* pool = pool_with_surplus(s)) {
             kept = pool->take_kept();
@@ -149,12 +150,12 @@ private:
 //
 // A thread found ended here has given up the lock for good: joining it
 // waits only for it to leave.
-bool start(Sweeper& s) noexcept {
+bool start(Sweeper& s) noexcept ZORVEX_REQUIRES(engine_lock) {
     if (s.failed) return false;
     if (s.thread.joinable()) s.thread.join();
     try {
         AllSignalsBlocked blocked;
-        s.thread = std::thread(sweep, ++s.generation);
+        s.thread = std::thread(sweep, std::ref(s), ++s.generation);
     } catch (...) {
         s.failed = true;  // no thread: a pool's own writes give its memory back
         return false;
@@ -166,7 +167,7 @@ bool start(Sweeper& s) noexcept {
 
 // The sweeper with a thread running, started now if need be; null should
 // either fail.
-Sweeper* with_thread() noexcept {
+Sweeper* with_thread() noexcept ZORVEX_REQUIRES(engine_lock) {
     Sweeper* const s = the_sweeper();
     return s != nullptr && (s->running || start(*s)) ? s : nullptr;
 }

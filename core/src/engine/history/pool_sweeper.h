@@ -20,6 +20,8 @@
 
 #include <thread>
 
+#include "engine/concurrency/lock.h"
+
 namespace ZORVEX::engine {
 
 class BlockPool;
@@ -42,7 +44,7 @@ public:
     void add(void* block) noexcept;
     // The blocks of `other` move here.
     void take_all(Unused& other) noexcept;
-    void free_all() noexcept;
+    void free_all() noexcept ZORVEX_EXCLUDES(engine_lock);
 
 private:
     struct Link {
@@ -61,8 +63,8 @@ public:
     // keeps past its floor and no longer needs goes into `unused`, freed
     // once the lock is released. False once it keeps no more than its
     // floor, when it is watched no more.
-    virtual bool trim(Unused& unused) noexcept = 0;
-    bool watched() const noexcept { return watch_.watched; }
+    virtual bool trim(Unused& unused) noexcept ZORVEX_REQUIRES(engine_lock) = 0;
+    bool watched() const noexcept ZORVEX_REQUIRES(engine_lock) { return watch_.watched; }
 
     // The sweeper's list of what it watches, under the engine lock.
     struct Watch {
@@ -70,7 +72,7 @@ public:
         Trimmed* prev = nullptr;
         Trimmed* next = nullptr;
     };
-    Watch watch_;
+    Watch watch_ ZORVEX_GUARDED_BY(engine_lock);
 
 protected:
     Trimmed() = default;
@@ -80,22 +82,22 @@ protected:
 };
 
 // Under the engine lock: `pool` keeps more than its floor.
-void watch(BlockPool& pool) noexcept;
+void watch(BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock);
 // Under the engine lock: `pool` goes, or keeps its floor again.
-void forget(BlockPool& pool) noexcept;
+void forget(BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock);
 // Under the engine lock: `part` keeps more than its floor.
-void watch(Trimmed& part) noexcept;
+void watch(Trimmed& part) noexcept ZORVEX_REQUIRES(engine_lock);
 // Under the engine lock: `part` goes.
-void forget(Trimmed& part) noexcept;
+void forget(Trimmed& part) noexcept ZORVEX_REQUIRES(engine_lock);
 // Under the engine lock: `block` (from operator new, at least a pointer's
 // size) is freed by the thread once the lock is released; at once should
 // there be no thread.
-void free_later(void* block) noexcept;
+void free_later(void* block) noexcept ZORVEX_REQUIRES(engine_lock);
 // Under the engine lock: the thread is told to end, and nothing is watched
 // any more. The caller joins what this answers once it has released the
 // lock, which the thread needs to see that it is told; it frees what it was
 // to free later before it ends.
-std::thread stop() noexcept;
+std::thread stop() noexcept ZORVEX_REQUIRES(engine_lock);
 
 }  // namespace sweeper
 

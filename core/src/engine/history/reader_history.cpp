@@ -215,7 +215,9 @@ ReaderHistory::Effect ReaderHistory::apply(const InstanceChange& change, const S
 // the strongest of the others owns the instance at once.
 bool ReaderHistory::owns(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept {
     if (!exclusive_) return true;
-    return !inst.writers.any_of([&](const InstanceHandle_t& other) {
+    // Called by the any_of at hand, under the lock owns() holds, which
+    // WriterSet, holding no engine state, does not declare.
+    return !inst.writers.any_of([&](const InstanceHandle_t& other) ZORVEX_NO_THREAD_SAFETY_ANALYSIS {
         if (same_handle(other, change.writer)) return false;
         const int32_t strength = strengths.of(other);
         return strength > change.strength || (strength == change.strength && made_before(other, change.writer));

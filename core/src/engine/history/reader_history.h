@@ -75,7 +75,7 @@ public:
     // asks for it rather than keep it.
     class Strengths {
     public:
-        virtual int32_t of(const InstanceHandle_t& writer) const noexcept = 0;
+        virtual int32_t of(const InstanceHandle_t& writer) const noexcept ZORVEX_REQUIRES(engine_lock) = 0;
 
     protected:
         ~Strengths() = default;
@@ -84,29 +84,31 @@ public:
     // Why `change` would be refused now: NOT_REJECTED for a write that fits,
     // and for any change ownership or destination order discards, since
     // that takes no room. A reliable writer waits while this refuses.
-    SampleRejectedStatusKind refusal(const InstanceChange& change, const Strengths& strengths) const noexcept;
+    SampleRejectedStatusKind refusal(const InstanceChange& change, const Strengths& strengths) const noexcept
+        ZORVEX_REQUIRES(engine_lock);
     // Whether no write can be refused: no resource limit binds.
     bool refuses_nothing() const noexcept;
 
     // Room for `change`, and the key's hold in the registry should the
     // change create its instance. Room made by one operation adds up over
     // its changes.
-    void prepare(const InstanceChange& change);
+    void prepare(const InstanceChange& change) ZORVEX_REQUIRES(engine_lock);
     // Room for what writer_gone(writer) adds.
-    void prepare_writer_gone(const InstanceHandle_t& writer);
+    void prepare_writer_gone(const InstanceHandle_t& writer) ZORVEX_REQUIRES(engine_lock);
     // The room the operation did not use goes; the next one starts afresh.
-    void drop_room() noexcept;
+    void drop_room() noexcept ZORVEX_REQUIRES(engine_lock);
 
     enum class Effect { none, data_changed, rejected };
     // A prepared change; `reason` is set when it is rejected. Ownership and
     // destination order filter first; only a write they keep may be
     // rejected, and a rejected or filtered writer still writes the
     // instance.
-    Effect apply(const InstanceChange& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept;
+    Effect apply(const InstanceChange& change, const Strengths& strengths, SampleRejectedStatusKind& reason) noexcept
+        ZORVEX_REQUIRES(engine_lock);
     // The writer no longer matches: it writes no instance any more. `now`
     // stamps the samples that show instances left without writers. Prepared
     // with prepare_writer_gone.
-    bool writer_gone(const InstanceHandle_t& writer, const Time_t& now) noexcept;
+    bool writer_gone(const InstanceHandle_t& writer, const Time_t& now) noexcept ZORVEX_REQUIRES(engine_lock);
 
     // The samples a select() found, oldest first, in one buffer that grows
     // with the largest selection; read as a std::vector is.
@@ -169,9 +171,10 @@ public:
     };
     // Up to `max` samples (LENGTH_UNLIMITED: all) in the masks, oldest first;
     // valid until the next select, or until the engine lock is released.
-    const Selection& select(int32_t max, SampleStateMask samples, ViewStateMask views, InstanceStateMask instances);
+    const Selection& select(int32_t max, SampleStateMask samples, ViewStateMask views, InstanceStateMask instances)
+        ZORVEX_REQUIRES(engine_lock);
     // The pool of the chunks of every history's entries.
-    static BlockPool& entry_chunks() { return chunk_pool(Queue::chunk_bytes); }
+    static BlockPool& entry_chunks() ZORVEX_REQUIRES(engine_lock) { return chunk_pool(Queue::chunk_bytes); }
     // Constant time: counts, not a scan.
     bool any(SampleStateMask samples, ViewStateMask views, InstanceStateMask instances) const;
     // The sample information of a selection, ranks included, written into
@@ -180,32 +183,36 @@ public:
     void infos(const Selection& selection, Target&& info) const noexcept;
     void copy_into(Position sample, void* destination) const noexcept;
     // Room for `n` copies, so that as many lend_copy() cannot fail.
-    void reserve_copies(size_t n) { reserve_blocks(n); }
+    void reserve_copies(size_t n) ZORVEX_REQUIRES(engine_lock) { reserve_blocks(n); }
     // The bytes of a sample of its own (one reference, the caller's) copying
     // the sample's.
-    const void* lend_copy(Position sample) noexcept;
+    const void* lend_copy(Position sample) noexcept ZORVEX_REQUIRES(engine_lock);
     // The sample's own bytes; the reference goes to the caller once the
     // sample is handed over.
     const void* lend(Position sample) const noexcept { return queue_[sample].sample->data(); }
     // The caller's reference to lent bytes goes back.
-    static void give_back(const void* lent) noexcept { StoredSample::of(lent)->release(); }
+    static void give_back(const void* lent) noexcept ZORVEX_REQUIRES(engine_lock) {
+        StoredSample::of(lent)->release();
+    }
     // Commit a read: the samples become READ, their instances NOT_NEW.
     void mark_read(const Selection& selection) noexcept;
     // Commit a take: the samples leave, their instances become NOT_NEW.
-    void remove(const Selection& selection) noexcept;
+    void remove(const Selection& selection) noexcept ZORVEX_REQUIRES(engine_lock);
     // As remove, but the caller keeps the samples' references (lend).
-    void hand_over(const Selection& selection) noexcept;
+    void hand_over(const Selection& selection) noexcept ZORVEX_REQUIRES(engine_lock);
     // Drops every sample and instance, so that a deleted reader holds no key.
     // Its references to the samples go with the history, and what a burst
     // grew in it: a reader is deleted under the engine lock but destroyed
     // once it is released, and a burst it held is let go of then.
-    void clear() noexcept;
+    void clear() noexcept ZORVEX_REQUIRES(engine_lock);
 
     InstanceHandle_t lookup(const std::string& key) const;
     // The handle of `key` in the domain, held here or not (a writer of it holds it).
-    InstanceHandle_t handle_of(const std::string& key) const { return registry_->handle_of(key); }
+    InstanceHandle_t handle_of(const std::string& key) const ZORVEX_REQUIRES(engine_lock) {
+        return registry_->handle_of(key);
+    }
     // The key of the instance with this handle; null if none.
-    const std::string* key_of(const InstanceHandle_t& handle) const;
+    const std::string* key_of(const InstanceHandle_t& handle) const ZORVEX_REQUIRES(engine_lock);
 
 private:
     struct Instance {
@@ -245,22 +252,22 @@ private:
     // "Memory given back frees nothing under the engine lock".
     static constexpr size_t positions_kept = 1024;
     // The sweeper's look, under the engine lock.
-    bool trim(sweeper::Unused& unused) noexcept override;
+    bool trim(sweeper::Unused& unused) noexcept override ZORVEX_REQUIRES(engine_lock);
     // What `positions` (an instance's index or the selection) keeps past
     // its floor goes into `unused` once it held at most a quarter of its
     // room since the last look; whether it keeps more than its floor still.
     template <class Positions>
-    static bool trim(Positions& positions, sweeper::Unused& unused) noexcept;
+    static bool trim(Positions& positions, sweeper::Unused& unused) noexcept ZORVEX_REQUIRES(engine_lock);
     // Room for `n` samples in the instance's index; an index that grows
     // past its floor is listed for the sweeper.
-    void grow_index(Instance& inst, size_t n);
+    void grow_index(Instance& inst, size_t n) ZORVEX_REQUIRES(engine_lock);
     // The instance goes: an index past its floor leaves the list, and the
     // sweeper frees it once the lock is released.
-    void drop_index(Instance& inst) noexcept;
+    void drop_index(Instance& inst) noexcept ZORVEX_REQUIRES(engine_lock);
 
     // Room for one more entry in the current operation, and for the sample
     // showing a new instance state should `invalid`.
-    void add_room(bool invalid);
+    void add_room(bool invalid) ZORVEX_REQUIRES(engine_lock);
     // A new unread entry of `inst` for `sample` (whose reference it takes),
     // put at the end of the arrival order.
     Position add_entry(Instance& inst, StoredSample* sample, bool valid, const Time_t& timestamp,
@@ -275,26 +282,30 @@ private:
     // Why one more sample of `inst` (null: of a new instance) does not fit.
     SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;
     // Whether ownership and destination order keep a write or dispose.
-    bool kept(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept {
+    bool kept(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept
+        ZORVEX_REQUIRES(engine_lock) {
         return !outdated(inst, change) && owns(inst, change, strengths);
     }
     bool outdated(const Instance& inst, const InstanceChange& change) const noexcept;
-    bool owns(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept;
-    Effect store(Instance& inst, const InstanceChange& change) noexcept;
-    Effect dispose(Instance& inst, const InstanceChange& change) noexcept;
-    Effect unregister(Instance& inst, const InstanceHandle_t& writer, const InstanceChange& change) noexcept;
+    bool owns(const Instance& inst, const InstanceChange& change, const Strengths& strengths) const noexcept
+        ZORVEX_REQUIRES(engine_lock);
+    Effect store(Instance& inst, const InstanceChange& change) noexcept ZORVEX_REQUIRES(engine_lock);
+    Effect dispose(Instance& inst, const InstanceChange& change) noexcept ZORVEX_REQUIRES(engine_lock);
+    Effect unregister(Instance& inst, const InstanceHandle_t& writer, const InstanceChange& change) noexcept
+        ZORVEX_REQUIRES(engine_lock);
     bool drop_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
     void add_writer(Instance& inst, const InstanceHandle_t& writer) noexcept;
-    void add_invalid(Instance& inst, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept;
+    void add_invalid(Instance& inst, const Time_t& timestamp, const InstanceHandle_t& writer) noexcept
+        ZORVEX_REQUIRES(engine_lock);
     // Takes the sample out of the history, its reference left to the caller.
     void unlink(Position sample) noexcept;
-    void erase(Position sample) noexcept;
-    void remove(const Selection& selection, bool keep_references) noexcept;
-    void purge_if_done(Instance& inst) noexcept;
-    void reserve_blocks(size_t n);
+    void erase(Position sample) noexcept ZORVEX_REQUIRES(engine_lock);
+    void remove(const Selection& selection, bool keep_references) noexcept ZORVEX_REQUIRES(engine_lock);
+    void purge_if_done(Instance& inst) noexcept ZORVEX_REQUIRES(engine_lock);
+    void reserve_blocks(size_t n) ZORVEX_REQUIRES(engine_lock);
     // Room for the entries the operation adds so far, the instances told
     // where their samples go should the queue close up.
-    void reserve_entries();
+    void reserve_entries() ZORVEX_REQUIRES(engine_lock);
     // Lets go of every sample in `queue`, with or without the engine lock.
     static void release_all(Queue& queue) noexcept;
     // The samples held in each combination of view, instance and sample state.

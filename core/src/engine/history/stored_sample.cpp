@@ -13,7 +13,7 @@ namespace {
 
 // Never destroyed, nor are the pools: a thread may still let go of a sample
 // while the process exits. Samples' pools, then chunks' pools.
-std::vector<BlockPool*>& pools(bool chunks) {
+std::vector<BlockPool*>& pools(bool chunks) ZORVEX_REQUIRES(engine_lock) {
     static auto* all = new std::vector<BlockPool*>[2];
     return all[chunks ? 1 : 0];
 }
@@ -22,7 +22,7 @@ std::vector<BlockPool*>& pools(bool chunks) {
 [[maybe_unused]] const std::vector<BlockPool*>& pools_made_at_load = pools(false);
 
 template <class... Floor>
-BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) {
+BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) ZORVEX_REQUIRES(engine_lock) {
     auto& all = pools(chunks);
     for (BlockPool* pool : all)
         if (pool->block_size() == block_size) return *pool;
@@ -32,7 +32,7 @@ BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) {
     return *made.release();
 }
 
-StoredSample* made_in(void* block, BlockPool& pool) noexcept {
+StoredSample* made_in(void* block, BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock) {
     auto* s = ::new (block) StoredSample;
     s->refs = 1;
     s->lent = false;
@@ -49,6 +49,7 @@ StoredSample* StoredSample::made_within_room(BlockPool& pool) noexcept { return 
 void LetGo::flush() noexcept {
     if (count_ == 0) return;
     if (holding()) {
+        assert_holding();
         for (size_t i = 0; i < count_; ++i) slice_[i]->release();
         count_ = 0;
         return;
@@ -66,11 +67,11 @@ void LetGo::flush() noexcept {
 BlockPool& sample_pool(size_t block_size) { return pool_of(false, block_size); }
 
 BlockPool& chunk_pool(size_t chunk_bytes) {
-    constexpr size_t kept_bytes = size_t(1) << 20;
     // A megabyte of chunks (21 of readers' entries), as the sample pools
     // keep one; measured with the shared pools in BENCHMARKS.md, "Fan-out:
     // one stored copy per write" (the give-back table), the megabyte itself
     // not compared with other floors.
+    constexpr size_t kept_bytes = size_t(1) << 20;
     return pool_of(true, chunk_bytes, std::max<size_t>(kept_bytes / chunk_bytes, 1));
 }
 

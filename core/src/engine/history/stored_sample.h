@@ -19,23 +19,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/concurrency/lock.h"
 #include "engine/history/block_pool.h"
 
 namespace ZORVEX::engine {
 
 struct alignas(std::max_align_t) StoredSample {
-    uint32_t refs;
+    uint32_t refs ZORVEX_GUARDED_BY(engine_lock);
     // Whether a take has lent these bytes, until that loan comes back. A
     // loan is known by its address alone, so the bytes are lent to one
     // reader at a time; another reader's take meanwhile lends a copy.
-    bool lent;
-    BlockPool* pool;  // the block's, which outlives it
+    bool lent ZORVEX_GUARDED_BY(engine_lock);
+    BlockPool* pool;  // the block's, which outlives it; set as it is made
 
     // A block of `pool` made into a sample with one reference, its bytes
     // left to the caller. take_made() throws std::bad_alloc when no block is
     // kept and none can be made; made_within_room() takes one reserved.
-    static StoredSample* take_made(BlockPool& pool);
-    static StoredSample* made_within_room(BlockPool& pool) noexcept;
+    static StoredSample* take_made(BlockPool& pool) ZORVEX_REQUIRES(engine_lock);
+    static StoredSample* made_within_room(BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock);
 
     // The block size of a sample of `sample_size` bytes.
     static constexpr size_t block_size(size_t sample_size) noexcept {
@@ -51,14 +52,14 @@ struct alignas(std::max_align_t) StoredSample {
     }
 
     // Under the engine lock: one more reference.
-    void share() noexcept { ++refs; }
+    void share() noexcept ZORVEX_REQUIRES(engine_lock) { ++refs; }
     // Under the engine lock: the block goes back to its pool with the last
     // reference.
-    void release() noexcept {
+    void release() noexcept ZORVEX_REQUIRES(engine_lock) {
         if (--refs == 0) pool->give_back(this);
     }
     // Under the engine lock: a loan of these bytes, or of a copy, is back.
-    void loan_returned() noexcept {
+    void loan_returned() noexcept ZORVEX_REQUIRES(engine_lock) {
         lent = false;
         release();
     }
@@ -82,10 +83,10 @@ public:
     void flush() noexcept;
 
 private:
-    static constexpr size_t slice = 256;
     // 256: the lock is held for a slice's worth of counts at a time while a
     // deleted reader lets go, and the slice is 2 KiB on the stack. No
     // measurement of the figure is recorded.
+    static constexpr size_t slice = 256;
     StoredSample* slice_[slice];
     size_t count_ = 0;
 };
@@ -93,14 +94,14 @@ private:
 // The pool of blocks of `block_size` bytes, under the engine lock. Pools are
 // made as the sizes are first asked for and never destroyed: a block knows
 // its pool, wherever its last reference goes.
-BlockPool& sample_pool(size_t block_size);
+BlockPool& sample_pool(size_t block_size) ZORVEX_REQUIRES(engine_lock);
 // The same for the chunks of readers' entries (arrival_queue.h), of which a
 // pool keeps a megabyte's worth whatever the work.
-BlockPool& chunk_pool(size_t chunk_bytes);
+BlockPool& chunk_pool(size_t chunk_bytes) ZORVEX_REQUIRES(engine_lock);
 
 // Once the last participant is gone: every pool's kept blocks, taken out
 // under the engine lock and freed once it is released.
-void free_kept_blocks() noexcept;
+void free_kept_blocks() noexcept ZORVEX_EXCLUDES(engine_lock);
 
 // A reference held for the length of an operation, or by a writer's history.
 class SampleRef {
@@ -121,7 +122,7 @@ public:
     ~SampleRef() { reset(); }
 
     // Another reference to the same sample.
-    SampleRef shared() const noexcept {
+    SampleRef shared() const noexcept ZORVEX_REQUIRES(engine_lock) {
         if (sample_ != nullptr) sample_->share();
         return SampleRef(sample_);
     }

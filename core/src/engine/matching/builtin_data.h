@@ -3,6 +3,7 @@
 #ifndef ZORVEX_SRC_ENGINE_MATCHING_BUILTIN_DATA_H
 #define ZORVEX_SRC_ENGINE_MATCHING_BUILTIN_DATA_H
 
+#include "engine/concurrency/lock.h"
 #include "zorvex/status.h"
 
 namespace ZORVEX::engine {
@@ -12,10 +13,11 @@ class ReaderImpl;
 class TopicImpl;
 class WriterImpl;
 
-void describe(const ParticipantImpl& participant, ParticipantBuiltinTopicData& out);
-void describe(const TopicImpl& topic, TopicBuiltinTopicData& out);
-void describe(const WriterImpl& writer, PublicationBuiltinTopicData& out);
-void describe(const ReaderImpl& reader, SubscriptionBuiltinTopicData& out);
+// Under the engine lock.
+void describe(const ParticipantImpl& participant, ParticipantBuiltinTopicData& out) ZORVEX_REQUIRES(engine_lock);
+void describe(const TopicImpl& topic, TopicBuiltinTopicData& out) ZORVEX_REQUIRES(engine_lock);
+void describe(const WriterImpl& writer, PublicationBuiltinTopicData& out) ZORVEX_REQUIRES(engine_lock);
+void describe(const ReaderImpl& reader, SubscriptionBuiltinTopicData& out) ZORVEX_REQUIRES(engine_lock);
 
 }  // namespace ZORVEX::engine
 

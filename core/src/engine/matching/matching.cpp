@@ -30,7 +30,8 @@ void remove(std::vector<T*>& v, const T* x) {
 
 enum class Verdict { unrelated, incompatible, matched };
 
-Verdict judge(const WriterImpl& w, const ReaderImpl& r, std::vector<QosPolicyId_t>& policies) {
+Verdict judge(const WriterImpl& w, const ReaderImpl& r, std::vector<QosPolicyId_t>& policies)
+    ZORVEX_REQUIRES(engine_lock) {
     if (!w.enabled_ || !r.enabled_ || w.deleted_ || r.deleted_) return Verdict::unrelated;
     if (&w.publisher_.participant_.domain_ != &r.subscriber_.participant_.domain_) return Verdict::unrelated;
     if (w.topic_.name_ != r.topic_.name_ || w.topic_.type_name_ != r.topic_.type_name_ ||
@@ -83,7 +84,8 @@ struct Pairing {
 // The calls a match or an unmatch queues: three statuses, and new data.
 constexpr size_t calls_per_match = 4;
 
-void connect(WriterImpl& w, ReaderImpl& r, const WriterImpl::Replay& replay, Deferred& after) noexcept {
+void connect(WriterImpl& w, ReaderImpl& r, const WriterImpl::Replay& replay, Deferred& after) noexcept
+    ZORVEX_REQUIRES(engine_lock) {
     w.matched_.push_back(&r);
     r.matched_.push_back(&w);
     auto& ws = w.matched_status_;
@@ -102,7 +104,7 @@ void connect(WriterImpl& w, ReaderImpl& r, const WriterImpl::Replay& replay, Def
 }
 
 // A deleted reader's history is never read again: it is not told.
-void disconnect(WriterImpl& w, ReaderImpl& r, Deferred& after) noexcept {
+void disconnect(WriterImpl& w, ReaderImpl& r, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock) {
     remove(w.matched_, &r);
     remove(r.matched_, &w);
     auto& ws = w.matched_status_;
@@ -122,7 +124,8 @@ void disconnect(WriterImpl& w, ReaderImpl& r, Deferred& after) noexcept {
 }
 
 // Works out what settle() changes for the pair and makes room for it.
-void plan_settle(WriterImpl& w, ReaderImpl& r, std::vector<Pairing>& pairings, Plan& plan) {
+void plan_settle(WriterImpl& w, ReaderImpl& r, std::vector<Pairing>& pairings, Plan& plan)
+    ZORVEX_REQUIRES(engine_lock) {
     Pairing p(w, r);
     p.verdict = judge(w, r, p.policies);
     p.matched = contains(w.matched_, &r);
@@ -159,7 +162,7 @@ void plan_settle(WriterImpl& w, ReaderImpl& r, std::vector<Pairing>& pairings, P
     pairings.push_back(std::move(p));
 }
 
-void settle(Pairing& p, Deferred& after) noexcept {
+void settle(Pairing& p, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock) {
     WriterImpl& w = *p.w;
     ReaderImpl& r = *p.r;
     if (p.connects()) connect(w, r, p.replay, after);
@@ -181,13 +184,13 @@ void settle(Pairing& p, Deferred& after) noexcept {
 
 void settle_at_commit(std::vector<Pairing>&& pairings, Plan& plan) {
     if (pairings.empty()) return;
-    plan.then([pairings = std::move(pairings), &after = plan.after()]() mutable {
+    plan.then([pairings = std::move(pairings), &after = plan.after()]() ZORVEX_REQUIRES(engine_lock) mutable {
         for (Pairing& p : pairings) settle(p, after);
     });
 }
 
 template <class F>
-void for_each_endpoint_of(Domain& domain, F&& f) {
+void for_each_endpoint_of(Domain& domain, F&& f) ZORVEX_REQUIRES(engine_lock) {
     for (ParticipantImpl* p : domain.participants) {
         for (auto& pub : p->publishers_)
             for (auto& w : pub->writers_) f(*w);

@@ -4,6 +4,7 @@
 #define ZORVEX_SRC_ENGINE_MATCHING_MATCHING_H
 
 #include "engine/concurrency/deferred.h"
+#include "engine/concurrency/lock.h"
 
 namespace ZORVEX::engine {
 
@@ -14,15 +15,15 @@ class WriterImpl;
 // Brings the writer's (reader's) matches in line with the domain as it is
 // now: new matches, lost matches, newly incompatible peers. Worked out, and
 // its memory found, while the plan is made; the changes come at its commit.
-void rematch(WriterImpl& writer, Plan& plan);
-void rematch(ReaderImpl& reader, Plan& plan);
+void rematch(WriterImpl& writer, Plan& plan) ZORVEX_REQUIRES(engine_lock);
+void rematch(ReaderImpl& reader, Plan& plan) ZORVEX_REQUIRES(engine_lock);
 
 // Unmatches an endpoint on its way out (marked deleted already). It cannot
 // fail once prepared: prepare_unmatch_all reserves the calls it queues.
-void prepare_unmatch_all(WriterImpl& writer, Deferred& after);
-void prepare_unmatch_all(ReaderImpl& reader, Deferred& after);
-void unmatch_all(WriterImpl& writer, Deferred& after) noexcept;
-void unmatch_all(ReaderImpl& reader, Deferred& after) noexcept;
+void prepare_unmatch_all(WriterImpl& writer, Deferred& after) ZORVEX_REQUIRES(engine_lock);
+void prepare_unmatch_all(ReaderImpl& reader, Deferred& after) ZORVEX_REQUIRES(engine_lock);
+void unmatch_all(WriterImpl& writer, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
+void unmatch_all(ReaderImpl& reader, Deferred& after) noexcept ZORVEX_REQUIRES(engine_lock);
 
 }  // namespace ZORVEX::engine
 
