@@ -36,6 +36,13 @@ void WriterImpl::enable_locked(Plan& plan) {
     rematch(*this, plan);
 }
 
+// The writer's own instance of the key holds its slot; the registry knows
+// it should another writer or a reader hold the key.
+uint32_t WriterImpl::slot_of(const std::string& key) const {
+    const auto* entry = instances_.find(key);
+    return entry != nullptr ? entry->second.hold.slot() : registry_.slot_of(key);
+}
+
 const std::string& WriterImpl::key_of(const void* data) {
     const char* key = static_cast<const char*>(data) + topic_.type_.key_offset;
     if (key_.size() == topic_.type_.key_size)
@@ -93,7 +100,9 @@ struct WaitingForRoom {
 // instance into the cache while the writer looks up its own, and skipping
 // it made 100 000-key writes slower, not faster.
 bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
-    const InstanceChange write{InstanceChange::write, key_of(data), nullptr, timestamp, handle_, qos_.ownership_strength.value};
+    const std::string& key = key_of(data);
+    const InstanceChange write{InstanceChange::write, key, slot_of(key), nullptr, timestamp, handle_,
+                               qos_.ownership_strength.value};
     return std::any_of(matched_.begin(), matched_.end(),
                        [&](const ReaderImpl* r) ZORVEX_REQUIRES(engine_lock) { return r->holds_back(write); });
 }
@@ -210,6 +219,7 @@ ReturnCode_t WriterImpl::publish(InstanceChange::Kind kind, const void* data, co
         if (entry == nullptr) return rc;
         const std::string* key = &entry->first;
         Instance& inst = entry->second;
+        const uint32_t slot = inst.hold.slot();
         const bool registered_now = instances_.size() > registered;
         const int32_t strength = qos_.ownership_strength.value;
         // An unregistration that disposes delivers both changes.
@@ -229,8 +239,9 @@ ReturnCode_t WriterImpl::publish(InstanceChange::Kind kind, const void* data, co
             std::memcpy(stored->data(), data, topic_.type_.sample_size);
         }
         const InstanceChange changes[] = {
-            InstanceChange{disposing ? InstanceChange::dispose : kind, *key, stored.get(), timestamp, handle_, strength},
-            InstanceChange{InstanceChange::unregister, *key, nullptr, timestamp, handle_, strength}};
+            InstanceChange{disposing ? InstanceChange::dispose : kind, *key, slot, stored.get(), timestamp, handle_,
+                           strength},
+            InstanceChange{InstanceChange::unregister, *key, slot, nullptr, timestamp, handle_, strength}};
         const size_t count = disposing ? 2 : 1;
         const RoomIn room{matched_};
         bool kept = false;
@@ -316,28 +327,29 @@ WriterImpl::Replay WriterImpl::durable_samples() const {
     Replay kept;
     for (const auto& [key, inst] : instances_)
         if (const auto* all = inst.history.all())
-            for (const DurableSample& k : *all) kept.emplace_back(&key, &k);
+            for (const DurableSample& k : *all) kept.emplace_back(&inst.hold, &k);
     std::sort(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.second->sequence < b.second->sequence; });
     return kept;
 }
 
 namespace {
-InstanceChange replayed(const std::string& key, const WriterImpl::DurableSample& k, const WriterImpl& w)
-    ZORVEX_REQUIRES(engine_lock) {
-    return InstanceChange{InstanceChange::write, key, k.sample.get(), k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
+InstanceChange replayed(const InstanceRegistry::Hold& instance, const WriterImpl::DurableSample& k,
+                        const WriterImpl& w) ZORVEX_REQUIRES(engine_lock) {
+    return InstanceChange{InstanceChange::write, instance.key(), instance.slot(), k.sample.get(),
+                          k.source_timestamp, w.handle_, w.qos_.ownership_strength.value};
 }
 }  // namespace
 
 void WriterImpl::prepare_replay(ReaderImpl& reader, const Replay& replay, Plan& plan) {
     if (replay.empty()) return;
     plan.room_in(reader);
-    for (const auto& [key, k] : replay) reader.prepare_receive(replayed(*key, *k, *this));
+    for (const auto& [instance, k] : replay) reader.prepare_receive(replayed(*instance, *k, *this));
     plan.after().reserve(replay.size() * calls_per_change(reader), 0);
 }
 
 void WriterImpl::replay_to(ReaderImpl& reader, const Replay& replay, Deferred& after) noexcept {
     bool changed = false;
-    for (const auto& [key, k] : replay) changed = reader.receive(replayed(*key, *k, *this), after) || changed;
+    for (const auto& [instance, k] : replay) changed = reader.receive(replayed(*instance, *k, *this), after) || changed;
     if (changed) data_arrived({&reader}, after);
 }
 
@@ -352,8 +364,9 @@ void WriterImpl::prepare_retire(Plan& plan) {
     for (ReaderImpl* r : matched_) {
         plan.room_in(*r);
         for (const auto& [key, inst] : instances_)
-            r->prepare_receive(InstanceChange{disposing ? InstanceChange::dispose : InstanceChange::unregister, key, nullptr, Time_t{},
-                                      handle_, qos_.ownership_strength.value});
+            r->prepare_receive(InstanceChange{disposing ? InstanceChange::dispose : InstanceChange::unregister, key,
+                                              inst.hold.slot(), nullptr, Time_t{}, handle_,
+                                              qos_.ownership_strength.value});
         calls += instances_.size() * (disposing ? 2 : 1) * calls_per_change(*r);
     }
     plan.after().reserve(calls, 0);
@@ -365,8 +378,12 @@ void WriterImpl::retire(Deferred& after) noexcept {
     const Time_t now = clock_now();
     for (const auto& [key, inst] : instances_) {
         if (qos_.writer_data_lifecycle.autodispose_unregistered_instances)
-            deliver(InstanceChange{InstanceChange::dispose, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
-        deliver(InstanceChange{InstanceChange::unregister, key, nullptr, now, handle_, qos_.ownership_strength.value}, after);
+            deliver(InstanceChange{InstanceChange::dispose, key, inst.hold.slot(), nullptr, now, handle_,
+                                   qos_.ownership_strength.value},
+                    after);
+        deliver(InstanceChange{InstanceChange::unregister, key, inst.hold.slot(), nullptr, now, handle_,
+                               qos_.ownership_strength.value},
+                after);
     }
     instances_.clear();
     history_samples_ = 0;

@@ -71,8 +71,9 @@ public:
         SampleRef sample;   // shared with the readers that keep it
         Time_t source_timestamp;
     };
-    // The durable history in write order, with each sample's key.
-    using Replay = std::vector<std::pair<const std::string*, const DurableSample*>>;
+    // The durable history in write order, with each sample's instance (its
+    // key and slot).
+    using Replay = std::vector<std::pair<const InstanceRegistry::Hold*, const DurableSample*>>;
     Replay durable_samples() const ZORVEX_REQUIRES(engine_lock);
     // Sends the durable history to a reader that matches just now.
     void prepare_replay(ReaderImpl& reader, const Replay& replay, Plan& plan) ZORVEX_REQUIRES(engine_lock);
@@ -128,6 +129,7 @@ private:
     // The key of `data`, in key_, which keeps the key's size once made:
     // after the first, making it allocates nothing, however long the key.
     const std::string& key_of(const void* data) ZORVEX_REQUIRES(engine_lock);
+    uint32_t slot_of(const std::string& key) const ZORVEX_REQUIRES(engine_lock);
     // Whether a matched reliable reader would refuse a write of `data` now;
     // a write it discards (not the owner's, older than its latest) needs no
     // room. Leaves the key of `data` in key_.

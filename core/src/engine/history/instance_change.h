@@ -14,6 +14,7 @@ struct InstanceChange {
     enum Kind { write, dispose, unregister };
     Kind kind;
     const std::string& key;          // the instance's key bytes
+    uint32_t slot;                   // its slot in the topic's registry; no_slot for a key no one holds
     StoredSample* sample;            // the sample stored, for a write; a reader that keeps it shares it
     Time_t source_timestamp;
     const InstanceHandle_t& writer;  // the publication handle (a handle copies byte by byte)

@@ -42,18 +42,11 @@ bool ReaderHistory::refuses_nothing() const noexcept {
            (!keep_all_ || !limited(limits_.max_samples_per_instance));
 }
 
-ReaderHistory::Instance* ReaderHistory::find_anew(const std::string& key) const noexcept {
-    auto* entry = instances_.find(key);
-    if (entry == nullptr) return nullptr;
-    return last_found_ = &entry->second;
-}
-
 // The instance is looked up even where no limit binds: with many instances
-// that brings it into the cache while the writer looks up its own, and the
-// look-ups that follow find it at once.
+// that brings it into the cache while the writer looks up its own.
 SampleRejectedStatusKind ReaderHistory::refusal(const InstanceChange& change, const Strengths& strengths) const noexcept {
     if (change.kind != InstanceChange::write) return NOT_REJECTED;
-    const Instance* inst = find(change.key);
+    const Instance* inst = find(change);
     if (refuses_nothing()) return NOT_REJECTED;
     const SampleRejectedStatusKind reason = room_for(inst);
     // A new instance has no writer to lose to and no change to be older than.
@@ -77,15 +70,15 @@ SampleRejectedStatusKind ReaderHistory::room_for(const Instance* inst) const noe
 }
 
 void ReaderHistory::prepare(const InstanceChange& change) {
-    Instance* inst = find(change.key);
+    Instance* inst = find(change);
     if (inst == nullptr)
         if (auto f = fresh_.find(change.key); f != fresh_.end()) inst = &f->second;
     if (inst == nullptr) {
         if (change.kind != InstanceChange::write) return;  // never seen here: apply ignores it
         InstanceRegistry::Hold hold = registry_->hold(change.key);
+        if (hold.slot() >= by_slot_.size()) by_slot_.resize(size_t(hold.slot()) + 1);  // by doubling at least
         instances_.reserve(instances_.size() + fresh_.size() + 1);
         inst = &fresh_.try_emplace(change.key).first->second;
-        inst->key = change.key;
         inst->hold = std::move(hold);
     }
     if (inst->room_round != room_round_) {
@@ -176,12 +169,14 @@ ReaderHistory::Position ReaderHistory::add_entry(Instance& inst, StoredSample* s
 ReaderHistory::Instance* ReaderHistory::adopt(const std::string& key) noexcept {
     auto node = fresh_.extract(key);
     if (node.empty()) std::abort();  // a write of a new instance was not prepared: its handle is unknown
-    return &instances_.insert(std::move(node)).second;  // within the room prepare reserved
+    Instance* const inst = &instances_.insert(std::move(node)).second;  // within the room prepare reserved
+    by_slot_[inst->hold.slot()] = inst;
+    return inst;
 }
 
 ReaderHistory::Effect ReaderHistory::apply(const InstanceChange& change, const Strengths& strengths,
                                            SampleRejectedStatusKind& reason) noexcept {
-    Instance* found = find(change.key);
+    Instance* found = find(change);
     if (found == nullptr) {
         if (change.kind != InstanceChange::write) return Effect::none;  // never seen here
         // Nothing filters the first write of an instance; a refused one
@@ -311,7 +306,8 @@ void ReaderHistory::add_invalid(Instance& inst, const Time_t& timestamp, const I
     if (inst.invalid_sample != no_position) erase(inst.invalid_sample);
     StoredSample* const s = StoredSample::made_within_room(*pool_);
     std::memset(s->data(), 0, type_.sample_size);
-    std::memcpy(s->data() + type_.key_offset, inst.key.data(), inst.key.size());
+    const std::string& key = inst.hold.key();
+    std::memcpy(s->data() + type_.key_offset, key.data(), key.size());
     inst.invalid_sample = add_entry(inst, s, false, timestamp, writer);
 }
 
@@ -341,8 +337,8 @@ void ReaderHistory::erase(Position p) noexcept {
 void ReaderHistory::purge_if_done(Instance& inst) noexcept {
     if (inst.samples != 0 || !inst.writers.empty()) return;
     drop_index(inst);
-    last_found_ = nullptr;
-    instances_.erase(*instances_.find(inst.key));
+    by_slot_[inst.hold.slot()] = nullptr;
+    instances_.erase(*instances_.find(inst.hold.key()));
 }
 
 // The list has room for the instance before its index grows, so that a
@@ -511,7 +507,7 @@ void ReaderHistory::clear() noexcept {
         dropped_.swap(queue_);
     else
         release_all(queue_);
-    last_found_ = nullptr;
+    std::fill(by_slot_.begin(), by_slot_.end(), nullptr);  // its memory goes with the history, unlocked
     tallies_.fill(0);
     for (Instance* inst : grown_) dropped_blocks_.add(inst->valid_samples.release());
     grown_.clear();
@@ -539,8 +535,8 @@ ReaderHistory::~ReaderHistory() {
 }
 
 InstanceHandle_t ReaderHistory::lookup(const std::string& key) const {
-    const Instance* inst = find(key);
-    return inst == nullptr ? HANDLE_NIL : inst->hold.handle();
+    const auto* entry = instances_.find(key);
+    return entry == nullptr ? HANDLE_NIL : entry->second.hold.handle();
 }
 
 const std::string* ReaderHistory::key_of(const InstanceHandle_t& handle) const {

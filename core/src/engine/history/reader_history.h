@@ -216,7 +216,6 @@ public:
 
 private:
     struct Instance {
-        std::string key;
         InstanceStateKind state = ALIVE_INSTANCE_STATE;
         ViewStateKind view = NEW_VIEW_STATE;
         int32_t disposed_generation = 0;
@@ -272,12 +271,10 @@ private:
     // put at the end of the arrival order.
     Position add_entry(Instance& inst, StoredSample* sample, bool valid, const Time_t& timestamp,
                        const InstanceHandle_t& writer) noexcept;
-    // The instance of `key` held, or null.
-    Instance* find(const std::string& key) const noexcept {
-        if (last_found_ != nullptr && same_key(last_found_->key, key)) return last_found_;
-        return find_anew(key);
+    // The instance the change is about, or null: by its slot, with no hash.
+    Instance* find(const InstanceChange& change) const noexcept {
+        return change.slot < by_slot_.size() ? by_slot_[change.slot] : nullptr;
     }
-    Instance* find_anew(const std::string& key) const noexcept;
     Instance* adopt(const std::string& key) noexcept;
     // Why one more sample of `inst` (null: of a new instance) does not fit.
     SampleRejectedStatusKind room_for(const Instance* inst) const noexcept;
@@ -327,9 +324,9 @@ private:
     Queue queue_;
     Queue dropped_;  // what clear() dropped, let go of with the history
     Instances instances_;
-    // The instance find() found last, tried first: one write looks its
-    // instance up several times. Null once any instance goes.
-    mutable Instance* last_found_ = nullptr;
+    // The instances by the slots of their keys in the registry (null: none
+    // here): a change finds its instance in one step, however many.
+    std::vector<Instance*> by_slot_;
     size_t valid_total_ = 0;
     std::array<size_t, 12> tallies_{};  // by tally_index
     Selection selection_;
