@@ -129,3 +129,39 @@ TEST_F(Loans, TakeFillsBothLoansAndNoDataEmptiesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader that meets a durable writer again (its partition moved away and
+// back) is given the writer's history again, and may then hold one stored
+// sample twice: a take of both lends it once and a copy once, and both come
+// back.
+TEST_F(Loans, ASampleHeldTwiceByOneReaderIsLentOnceAndCopiedOnce) {
+    const auto durable = [](auto& q) {
+        q.durability.kind = TRANSIENT_LOCAL_DURABILITY_QOS;
+        q.reliability.kind = RELIABLE_RELIABILITY_QOS;
+    };
+    DataWriter* kept = writer(durable);
+    DataReader* again = reader(durable);
+    ASSERT_EQ(write(kept, 7, 70), RETCODE_OK);
+    SubscriberQos moved;
+    ASSERT_EQ(subscriber->get_qos(moved), RETCODE_OK);
+    moved.partition.name = {"elsewhere"};
+    ASSERT_EQ(subscriber->set_qos(moved), RETCODE_OK);
+    moved.partition.name.clear();
+    ASSERT_EQ(subscriber->set_qos(moved), RETCODE_OK);
+    LoanSequence<void*> data;
+    LoanSequence<SampleInfo> infos;
+    ASSERT_EQ(again->take(data, infos, LENGTH_UNLIMITED, ANY_SAMPLE_STATE, ANY_VIEW_STATE, ANY_INSTANCE_STATE),
+              RETCODE_OK);
+    std::vector<const void*> values;
+    for (int i = 0; i < data.length(); ++i)
+        if (infos[i].valid_data) values.push_back(data[i]);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NE(values[0], values[1]);
+    EXPECT_EQ(static_cast<const Sample*>(values[0])->value, 70);
+    EXPECT_EQ(static_cast<const Sample*>(values[1])->value, 70);
+    EXPECT_EQ(again->return_loan(data, infos), RETCODE_OK);
+}
+
+}  // namespace

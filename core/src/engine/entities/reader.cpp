@@ -105,16 +105,47 @@ void ReaderImpl::accessed(hub::Touched& pokes) {
     pokes.add(*this);
 }
 
+// The values of a selection into the data loan's cells, each lent: a take
+// lends a sample's stored bytes, marked lent, unless another reader's loan
+// of them is out, and a copy then, whose room is made once the samples that
+// need one are known (a failure there leaves nothing lent). A read lends
+// copies. The history's reference to a copied sample goes at once, never
+// the last one: the other loan holds one.
+void ReaderImpl::lend_values(const ReaderHistory::Selection& selection, SequenceBase& data_values, bool take) {
+    const auto cell = [&](size_t i) -> const void*& { return *static_cast<const void**>(data_values.cells[i]); };
+    const auto stored = [&](size_t i) { return StoredSample::of(history_.lend(selection[i])); };
+    size_t copies = take ? 0 : selection.size();
+    for (size_t i = 0; take && i < selection.size(); ++i) {
+        StoredSample* const shared = stored(i);
+        cell(i) = shared->lent ? nullptr : shared->data();
+        copies += shared->lent ? 1 : 0;
+        shared->lent = true;  // marked here is marked by this reader: cleared again should it fail
+    }
+    if (copies > 0) {
+        try {
+            history_.reserve_copies(copies);
+        } catch (...) {
+            for (size_t i = 0; take && i < selection.size(); ++i)
+                if (cell(i) != nullptr) stored(i)->lent = false;
+            throw;
+        }
+    }
+    for (size_t i = 0; i < selection.size(); ++i) {
+        if (!take || cell(i) == nullptr) {
+            cell(i) = history_.lend_copy(selection[i]);
+            if (take) stored(i)->release();
+        }
+        loans_.add(cell(i));
+    }
+}
+
 // Every lent value is a reference held by loans_: a take hands over the
 // history's own reference to the sample (shared with the other readers that
 // keep it), a read lends a copy of its own, so the history may change or
 // drop its samples while the loan is out. Nothing is committed until the
 // loans have grown and the room for the values is made.
-//
 // A loan is known by its address, so that each reader takes back only its
-// own: a take lends a sample's stored bytes unless another reader's loan of
-// them is out, and a copy of its own then. The history's reference to the
-// sample goes at once, never the last one: the other loan holds one.
+// own (lend_values).
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
@@ -136,28 +167,10 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             return RETCODE_ERROR;
         } else {
             loans_.reserve(selection.size());
-            const auto lend_taken = [&](auto p) ZORVEX_REQUIRES(engine_lock) -> const void* {
-                StoredSample* const shared = StoredSample::of(history_.lend(p));
-                if (!shared->lent) {
-                    shared->lent = true;
-                    return shared->data();
-                }
-                const void* copy = history_.lend_copy(p);
-                shared->release();
-                return copy;
-            };
-            size_t copies = take ? 0 : selection.size();
-            for (size_t i = 0; take && i < selection.size(); ++i)
-                copies += StoredSample::of(history_.lend(selection[i]))->lent ? 1 : 0;
-            if (copies > 0) history_.reserve_copies(copies);
+            lend_values(selection, data_values, take);
             accessed(pokes);
             history_.infos(selection,
                            [&](size_t i) -> SampleInfo& { return *static_cast<SampleInfo*>(sample_infos.cells[i]); });
-            for (size_t i = 0; i < selection.size(); ++i) {
-                const void* value = take ? lend_taken(selection[i]) : history_.lend_copy(selection[i]);
-                loans_.add(value);
-                *static_cast<const void**>(data_values.cells[i]) = value;
-            }
             if (take) {
                 history_.hand_over(selection);
                 room_was_freed();

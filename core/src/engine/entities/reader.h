@@ -106,6 +106,8 @@ private:
     ReturnCode_t lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                       SampleStateMask sample_states, ViewStateMask view_states, InstanceStateMask instance_states,
                       bool take) ZORVEX_EXCLUDES(engine_lock);
+    void lend_values(const ReaderHistory::Selection& selection, SequenceBase& data_values, bool take)
+        ZORVEX_REQUIRES(engine_lock);
     ReturnCode_t next_sample(void* data, SampleInfo& sample_info, bool take) ZORVEX_EXCLUDES(engine_lock);
     void accessed(hub::Touched& pokes) ZORVEX_REQUIRES(engine_lock);
 
