@@ -1,6 +1,7 @@
-// The loan table on its own: a flat set of lent samples whose removal moves
-// the entries that probed past the hole, and which lets go of what is still
-// lent when it goes.
+// The loan table on its own: a flat set of lent samples, each with its
+// lender, whose removal moves the entries that probed past the hole, which
+// takes a loan back only from its lender, and which lets go of what is
+// still lent when it goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "engine/history/stored_sample.h"
 
 namespace {
+
+int lender, another;  // two readers, by address
 
 using ZORVEX::engine::BlockPool;
 using ZORVEX::engine::Guard;
@@ -64,7 +67,7 @@ TEST(LoanTable, FindsExactlyWhatIsLentThroughAnyOrderOfReturns) {
             for (size_t k = 0; k < half; ++k) {
                 const size_t i = order.back();
                 order.pop_back();
-                table.add(all[i]);
+                table.add(all[i], &lender);
                 lent[i] = true;
             }
         }
@@ -75,7 +78,8 @@ TEST(LoanTable, FindsExactlyWhatIsLentThroughAnyOrderOfReturns) {
         std::shuffle(returning.begin(), returning.end(), random);
         for (size_t k = 0; k < returning.size(); ++k) {
             const size_t i = returning[k];
-            ASSERT_TRUE(table.remove(all[i]));
+            ASSERT_FALSE(table.remove(all[i], &another));
+            ASSERT_TRUE(table.remove(all[i], &lender));
             lent[i] = false;
             release(all[i]);
             if (k % 97 != 0) continue;
@@ -96,12 +100,13 @@ TEST(LoanTable, AnAddressNotLentIsNotFoundAndRemovingItChangesNothing) {
     LoanTable& table = *table_held;
     EXPECT_FALSE(table.contains(all[0]));
     EXPECT_FALSE(table.contains(nullptr));
-    EXPECT_FALSE(table.remove(all[0]));  // an empty table
+    EXPECT_FALSE(table.remove(all[0], &lender));  // an empty table
     table.reserve(2);
-    table.add(all[0]);
-    table.add(all[1]);
+    table.add(all[0], &lender);
+    table.add(all[1], &another);
     EXPECT_FALSE(table.contains(all[2]));
-    EXPECT_FALSE(table.remove(all[2]));
+    EXPECT_FALSE(table.remove(all[2], &lender));
+    EXPECT_FALSE(table.remove(all[1], &lender));  // another's loan
     EXPECT_EQ(table.size(), 2u);
     EXPECT_TRUE(table.contains(all[0]));
     EXPECT_TRUE(table.contains(all[1]));

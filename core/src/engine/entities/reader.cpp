@@ -105,47 +105,48 @@ void ReaderImpl::accessed(hub::Touched& pokes) {
     pokes.add(*this);
 }
 
-// The values of a selection into the data loan's cells, each lent: a take
-// lends a sample's stored bytes, marked lent, unless another reader's loan
-// of them is out, and a copy then, whose room is made once the samples that
-// need one are known (a failure there leaves nothing lent). A read lends
-// copies. The history's reference to a copied sample goes at once, never
-// the last one: the other loan holds one.
+// The values of a selection into the data loan's cells, each lent and
+// listed in the topic's loans: a take lends a sample's stored bytes, unless
+// another reader's loan of them is out (or this take lends them already,
+// for one sample held twice), and a copy then, whose room is made once the
+// samples that need one are known (a failure there leaves nothing lent). A
+// read lends copies. The history's reference to a copied sample goes at
+// once, never the last one: the other loan holds one.
 void ReaderImpl::lend_values(const ReaderHistory::Selection& selection, SequenceBase& data_values, bool take) {
+    LoanTable& lent = topic_.loans_;
     const auto cell = [&](size_t i) -> const void*& { return *static_cast<const void**>(data_values.cells[i]); };
-    const auto stored = [&](size_t i) { return StoredSample::of(history_.lend(selection[i])); };
     size_t copies = take ? 0 : selection.size();
     for (size_t i = 0; take && i < selection.size(); ++i) {
-        StoredSample* const shared = stored(i);
-        cell(i) = shared->lent ? nullptr : shared->data();
-        copies += shared->lent ? 1 : 0;
-        shared->lent = true;  // marked here is marked by this reader: cleared again should it fail
+        const void* const shared = history_.lend(selection[i]);
+        cell(i) = lent.contains(shared) ? nullptr : shared;
+        if (cell(i) == nullptr)
+            ++copies;
+        else
+            lent.add(shared, this);
     }
     if (copies > 0) {
         try {
             history_.reserve_copies(copies);
         } catch (...) {
             for (size_t i = 0; take && i < selection.size(); ++i)
-                if (cell(i) != nullptr) stored(i)->lent = false;
+                if (cell(i) != nullptr) lent.remove(cell(i), this);
             throw;
         }
     }
     for (size_t i = 0; i < selection.size(); ++i) {
-        if (!take || cell(i) == nullptr) {
-            cell(i) = history_.lend_copy(selection[i]);
-            if (take) stored(i)->release();
-        }
-        loans_.add(cell(i));
+        if (take && cell(i) != nullptr) continue;
+        cell(i) = history_.lend_copy(selection[i]);
+        lent.add(cell(i), this);
+        if (take) ReaderHistory::give_back(history_.lend(selection[i]));
     }
+    loans_out_ += selection.size();
 }
 
-// Every lent value is a reference held by loans_: a take hands over the
-// history's own reference to the sample (shared with the other readers that
-// keep it), a read lends a copy of its own, so the history may change or
-// drop its samples while the loan is out. Nothing is committed until the
-// loans have grown and the room for the values is made.
-// A loan is known by its address, so that each reader takes back only its
-// own (lend_values).
+// Every lent value is a reference held by the topic's loans: a take hands
+// over the history's own reference to the sample (shared with the other
+// readers that keep it), a read lends a copy of its own, so the history may
+// change or drop its samples while the loan is out. Nothing is committed
+// until the loans have grown and the room for the values is made.
 ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_infos, int32_t max_samples,
                               SampleStateMask sm, ViewStateMask vm, InstanceStateMask im, bool take) {
     if (&data_values == &sample_infos || max_samples < LENGTH_UNLIMITED) return RETCODE_BAD_PARAMETER;
@@ -166,7 +167,7 @@ ReturnCode_t ReaderImpl::lend(SequenceBase& data_values, SequenceBase& sample_in
             accessed(pokes);
             return RETCODE_ERROR;
         } else {
-            loans_.reserve(selection.size());
+            topic_.loans_.reserve(selection.size());
             lend_values(selection, data_values, take);
             accessed(pokes);
             history_.infos(selection,
@@ -242,14 +243,16 @@ ReturnCode_t ReaderImpl::return_loan(SequenceBase& data_values, SequenceBase& sa
     const int n = data_values.length();
     if (n < 0 || data_values.cells.size() < size_t(n)) return RETCODE_PRECONDITION_NOT_MET;
     const auto value = [&](int i) { return *static_cast<void* const*>(data_values.cells[size_t(i)]); };
+    LoanTable& lent = topic_.loans_;
     for (int i = 0; i < n; ++i) {
-        if (data_values.cells[size_t(i)] == nullptr || !loans_.remove(value(i))) {
-            for (int j = 0; j < i; ++j) loans_.add(value(j));
+        if (data_values.cells[size_t(i)] == nullptr || !lent.remove(value(i), this)) {
+            for (int j = 0; j < i; ++j) lent.add(value(j), this);
             return RETCODE_PRECONDITION_NOT_MET;
         }
     }
-    for (int i = 0; i < n; ++i) StoredSample::of(value(i))->loan_returned();
-    loans_.trim();
+    for (int i = 0; i < n; ++i) ReaderHistory::give_back(value(i));
+    loans_out_ -= size_t(n);
+    lent.trim();
     return RETCODE_OK;
 }
 

@@ -9,7 +9,6 @@
 #include "engine/entities/entity_base.h"
 #include "engine/entities/listener_slot.h"
 #include "engine/history/instance_change.h"
-#include "engine/history/loan_table.h"
 #include "engine/history/reader_history.h"
 #include "zorvex/conditions.h"
 #include "zorvex/subscription.h"
@@ -91,7 +90,7 @@ public:
     std::vector<WriterImpl*> matched_ ZORVEX_GUARDED_BY(engine_lock);
     std::vector<WriterImpl*> incompatible_ ZORVEX_GUARDED_BY(engine_lock);
     ReaderHistory history_ ZORVEX_GUARDED_BY(engine_lock);
-    LoanTable loans_ ZORVEX_GUARDED_BY(engine_lock);  // lent values, each a block of its own
+    size_t loans_out_ ZORVEX_GUARDED_BY(engine_lock) = 0;  // values lent and not back, in topic_.loans_
     std::vector<std::shared_ptr<ReadCondition>> conditions_ ZORVEX_GUARDED_BY(engine_lock);
 
 private:

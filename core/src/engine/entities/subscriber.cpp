@@ -57,7 +57,7 @@ ReturnCode_t SubscriberImpl::delete_datareader(DataReader*& reader) {
         Guard g;
         if (deleted_) return RETCODE_ALREADY_DELETED;
         auto it = std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r.get() == reader; });
-        if (it == readers_.end() || !(*it)->conditions_.empty() || !(*it)->loans_.empty())
+        if (it == readers_.end() || !(*it)->conditions_.empty() || (*it)->loans_out_ != 0)
             return RETCODE_PRECONDITION_NOT_MET;
         (*it)->prepare_retire(after);
         after.reserve(0, 1);
@@ -74,7 +74,7 @@ ReturnCode_t SubscriberImpl::delete_datareader(DataReader*& reader) {
 
 bool SubscriberImpl::can_tear_down() const {
     return std::all_of(readers_.begin(), readers_.end(),
-                       [](const auto& r) ZORVEX_REQUIRES(engine_lock) { return r->loans_.empty(); });
+                       [](const auto& r) ZORVEX_REQUIRES(engine_lock) { return r->loans_out_ == 0; });
 }
 
 void SubscriberImpl::prepare_tear_down(Deferred& after) {

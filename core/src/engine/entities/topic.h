@@ -8,6 +8,7 @@
 
 #include "engine/entities/entity_base.h"
 #include "engine/entities/listener_slot.h"
+#include "engine/history/loan_table.h"
 #include "zorvex/topic.h"
 #include "zorvex/type_descriptor.h"
 
@@ -47,6 +48,7 @@ public:
     InconsistentTopicStatus inconsistent_ ZORVEX_GUARDED_BY(engine_lock);
     int references_ ZORVEX_GUARDED_BY(engine_lock) = 1;  // create_topic and each find_topic
     int users_ ZORVEX_GUARDED_BY(engine_lock) = 0;       // writers, readers and filtered topics on it
+    LoanTable loans_ ZORVEX_GUARDED_BY(engine_lock);     // what its readers have lent, by whom
 };
 
 class FilteredTopicImpl final : public ContentFilteredTopic {

@@ -35,7 +35,6 @@ BlockPool& pool_of(bool chunks, size_t block_size, Floor... floor) ZORVEX_REQUIR
 StoredSample* made_in(void* block, BlockPool& pool) noexcept ZORVEX_REQUIRES(engine_lock) {
     auto* s = ::new (block) StoredSample;
     s->refs = 1;
-    s->lent = false;
     s->pool = &pool;
     return s;
 }

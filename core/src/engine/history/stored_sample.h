@@ -26,10 +26,6 @@ namespace ZORVEX::engine {
 
 struct alignas(std::max_align_t) StoredSample {
     uint32_t refs ZORVEX_GUARDED_BY(engine_lock);
-    // Whether a take has lent these bytes, until that loan comes back. A
-    // loan is known by its address alone, so the bytes are lent to one
-    // reader at a time; another reader's take meanwhile lends a copy.
-    bool lent ZORVEX_GUARDED_BY(engine_lock);
     BlockPool* pool;  // the block's, which outlives it; set as it is made
 
     // A block of `pool` made into a sample with one reference, its bytes
@@ -57,11 +53,6 @@ struct alignas(std::max_align_t) StoredSample {
     // reference.
     void release() noexcept ZORVEX_REQUIRES(engine_lock) {
         if (--refs == 0) pool->give_back(this);
-    }
-    // Under the engine lock: a loan of these bytes, or of a copy, is back.
-    void loan_returned() noexcept ZORVEX_REQUIRES(engine_lock) {
-        lent = false;
-        release();
     }
 };
 
