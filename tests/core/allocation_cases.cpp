@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <new>
 #include <string>
+
+#include "support/failing_allocations.h"
 
 namespace sweep {
 namespace {
@@ -390,6 +393,29 @@ const Case table[] = {
 const std::vector<Case>& all_cases() {
     static const std::vector<Case> all(std::begin(table), std::end(table));
     return all;
+}
+
+bool operate_failing(const Case& c, long n) {
+    Scene s;
+    if (c.prepare) c.prepare(s);
+    const auto before = s.fingerprint();
+    const long heard = callbacks;
+    bool failed = false;
+    failing_allocations::fail_after(n);
+    try {
+        c.operation(s);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    const bool reached = n >= 0 && !failing_allocations::failure_pending();
+    failing_allocations::fail_after(-1);
+    if (failed) {
+        EXPECT_EQ(s.fingerprint(), before) << "allocation " << n;
+        EXPECT_EQ(callbacks, heard) << "allocation " << n;
+        c.operation(s);
+    }
+    c.check(s);
+    return reached;
 }
 
 }  // namespace sweep

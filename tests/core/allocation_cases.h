@@ -25,6 +25,12 @@ inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << 
 // writes, instances, reads, takes and loans.
 const std::vector<Case>& all_cases();
 
+// One attempt on a fresh scene, the operation's n-th allocation failing (n
+// of -1: none): a failed operation leaves the scene as it was, with no
+// callback heard, and succeeds when made again; then the case's check.
+// Answers whether the operation got as far as that allocation.
+bool operate_failing(const Case& c, long n);
+
 }  // namespace sweep
 
 #endif

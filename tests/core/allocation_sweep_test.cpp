@@ -26,28 +26,7 @@ DomainParticipantFactory* factory() { return DomainParticipantFactory::get_insta
 // of -1: none). Answers whether the operation got as far as that allocation.
 bool attempt(const Case& c, long n) {
     const long blocks = failing_allocations::live_blocks();
-    bool reached = false;
-    {
-        Scene s;
-        if (c.prepare) c.prepare(s);
-        const auto before = s.fingerprint();
-        const long heard = callbacks;
-        bool failed = false;
-        failing_allocations::fail_after(n);
-        try {
-            c.operation(s);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-        reached = n >= 0 && !failing_allocations::failure_pending();
-        failing_allocations::fail_after(-1);
-        if (failed) {
-            EXPECT_EQ(s.fingerprint(), before) << "allocation " << n;
-            EXPECT_EQ(callbacks, heard) << "allocation " << n;
-            c.operation(s);
-        }
-        c.check(s);
-    }
+    const bool reached = operate_failing(c, n);
     if (n >= 0) {
         EXPECT_EQ(failing_allocations::live_blocks(), blocks) << "allocation " << n;
     }

@@ -36,28 +36,7 @@ enum Outcome { failed_there = 0, never_reached = 1, went_wrong = 2 };
 // In the child: the scene, then the operation with its n-th allocation
 // failing; a failed operation is retried.
 Outcome attempt_here(const Case& c, long n) {
-    bool reached = false;
-    {
-        Scene s;
-        if (c.prepare) c.prepare(s);
-        const auto before = s.fingerprint();
-        const long heard = callbacks;
-        bool failed = false;
-        failing_allocations::fail_after(n);
-        try {
-            c.operation(s);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-        reached = !failing_allocations::failure_pending();
-        failing_allocations::fail_after(-1);
-        if (failed) {
-            EXPECT_EQ(s.fingerprint(), before) << "allocation " << n;
-            EXPECT_EQ(callbacks, heard) << "allocation " << n;
-            c.operation(s);
-        }
-        c.check(s);
-    }
+    const bool reached = operate_failing(c, n);
     if (::testing::Test::HasFailure()) return went_wrong;
     return reached ? failed_there : never_reached;
 }
