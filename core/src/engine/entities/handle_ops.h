@@ -1,12 +1,10 @@
-// Comparing and copying instance handles, and comparing instance keys, on
-// hot paths. InstanceHandle_t's own members go byte by byte, each byte
-// behind a test of the length; these do the same with whole-array
-// operations.
+// Comparing and copying instance handles on hot paths. InstanceHandle_t's
+// own members go byte by byte, each byte behind a test of the length; these
+// do the same with whole-array operations.
 #ifndef ZORVEX_SRC_ENGINE_ENTITIES_HANDLE_OPS_H
 #define ZORVEX_SRC_ENGINE_ENTITIES_HANDLE_OPS_H
 
 #include <cstring>
-#include <string>
 
 #include "zorvex/types.h"
 
@@ -29,11 +27,6 @@ namespace ZORVEX::engine {
     std::memcpy(to.value, from.value, sizeof to.value);
     to.length = from.length;
     to.valid = from.valid;
-}
-
-// As a == b, for the keys of instances.
-[[gnu::always_inline]] inline bool same_key(const std::string& a, const std::string& b) noexcept {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 }  // namespace ZORVEX::engine
