@@ -234,8 +234,8 @@ ReturnCode_t ReaderImpl::take_next_sample(void* data, SampleInfo& sample_info) {
 
 // Releases exactly the values whose addresses the data loan holds, all or
 // none: a value that is not lent by this reader, or is in the loan twice,
-// fails the whole return, and the values taken out of loans_ before it go
-// back in (into the room they left).
+// fails the whole return, and the values taken out of the topic's loans
+// before it go back in (into the room they left).
 ReturnCode_t ReaderImpl::return_loan(SequenceBase& data_values, SequenceBase& sample_infos) {
     if (&data_values == &sample_infos) return RETCODE_BAD_PARAMETER;
     Guard g;

@@ -14,27 +14,6 @@
 
 namespace ZORVEX::engine {
 
-void reset_changes(InconsistentTopicStatus& s) { s.total_count_change = 0; }
-void reset_changes(SampleLostStatus& s) { s.total_count_change = 0; }
-void reset_changes(LivelinessLostStatus& s) { s.total_count_change = 0; }
-void reset_changes(SampleRejectedStatus& s) { s.total_count_change = 0; }
-void reset_changes(LivelinessChangedStatus& s) {
-    s.alive_count_change = 0;
-    s.not_alive_count_change = 0;
-}
-void reset_changes(OfferedDeadlineMissedStatus& s) { s.total_count_change = 0; }
-void reset_changes(RequestedDeadlineMissedStatus& s) { s.total_count_change = 0; }
-void reset_changes(OfferedIncompatibleQosStatus& s) { s.total_count_change = 0; }
-void reset_changes(RequestedIncompatibleQosStatus& s) { s.total_count_change = 0; }
-void reset_changes(PublicationMatchedStatus& s) {
-    s.total_count_change = 0;
-    s.current_count_change = 0;
-}
-void reset_changes(SubscriptionMatchedStatus& s) {
-    s.total_count_change = 0;
-    s.current_count_change = 0;
-}
-
 HeldListener<DataWriterListener> listener_for(WriterImpl& w, StatusKind kind) {
     if (w.listener_.takes(kind)) return w.listener_.held();
     if (w.publisher_.listener_.takes(kind)) return w.publisher_.listener_.held();

@@ -22,37 +22,38 @@ class ReaderImpl;
 class TopicImpl;
 class WriterImpl;
 
-void reset_changes(InconsistentTopicStatus& s);
-void reset_changes(SampleLostStatus& s);
-void reset_changes(LivelinessLostStatus& s);
-void reset_changes(SampleRejectedStatus& s);
-void reset_changes(LivelinessChangedStatus& s);
-void reset_changes(OfferedDeadlineMissedStatus& s);
-void reset_changes(RequestedDeadlineMissedStatus& s);
-void reset_changes(OfferedIncompatibleQosStatus& s);
-void reset_changes(RequestedIncompatibleQosStatus& s);
-void reset_changes(PublicationMatchedStatus& s);
-void reset_changes(SubscriptionMatchedStatus& s);
+// Calls `f(count, other_count)` for each change count of a status and the
+// same count of `other`: the one place that knows which counts a status has.
+template <class Status, class F>
+void each_change_count(Status& s, const Status& other, F f) {
+    if constexpr (std::is_same_v<Status, LivelinessChangedStatus>) {
+        f(s.alive_count_change, other.alive_count_change);
+        f(s.not_alive_count_change, other.not_alive_count_change);
+    } else {
+        f(s.total_count_change, other.total_count_change);
+        if constexpr (std::is_same_v<Status, PublicationMatchedStatus> ||
+                      std::is_same_v<Status, SubscriptionMatchedStatus>)
+            f(s.current_count_change, other.current_count_change);
+    }
+}
 
-// The listener that hears `kind` for this entity, or none.
-HeldListener<DataWriterListener> listener_for(WriterImpl& writer, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
-HeldListener<DataReaderListener> listener_for(ReaderImpl& reader, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
-HeldListener<TopicListener> listener_for(TopicImpl& topic, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
+// The change counts start over.
+template <class Status>
+void reset_changes(Status& s) {
+    each_change_count(s, s, [](int32_t& count, int32_t) { count = 0; });
+}
 
 // Adds back the change counts `missed` took from the status when its
 // listener call was queued, for a call that was never made.
 template <class Status>
 void restore_changes(Status& s, const Status& missed) {
-    if constexpr (std::is_same_v<Status, LivelinessChangedStatus>) {
-        s.alive_count_change += missed.alive_count_change;
-        s.not_alive_count_change += missed.not_alive_count_change;
-    } else {
-        s.total_count_change += missed.total_count_change;
-        if constexpr (std::is_same_v<Status, PublicationMatchedStatus> ||
-                      std::is_same_v<Status, SubscriptionMatchedStatus>)
-            s.current_count_change += missed.current_count_change;
-    }
+    each_change_count(s, missed, [](int32_t& count, int32_t back) { count += back; });
 }
+
+// The listener that hears `kind` for this entity, or none.
+HeldListener<DataWriterListener> listener_for(WriterImpl& writer, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
+HeldListener<DataReaderListener> listener_for(ReaderImpl& reader, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
+HeldListener<TopicListener> listener_for(TopicImpl& topic, StatusKind kind) ZORVEX_REQUIRES(engine_lock);
 
 // A call of `listener` about `entity`, queued in `after`: it runs only while
 // neither has been released since (the entity deleted, the listener

@@ -95,10 +95,8 @@ struct WaitingForRoom {
 
 }  // namespace
 
-// The look-up is made even where the reader's history has no resource
-// limits and so refuses nothing: with many instances it brings the reader's
-// instance into the cache while the writer looks up its own, and skipping
-// it made 100 000-key writes slower, not faster.
+// The write's slot is found once here, for every reader to find its
+// instance by.
 bool WriterImpl::held_back(const void* data, const Time_t& timestamp) {
     const std::string& key = key_of(data);
     const InstanceChange write{InstanceChange::write, key, slot_of(key), nullptr, timestamp, handle_,

@@ -42,12 +42,9 @@ bool ReaderHistory::refuses_nothing() const noexcept {
            (!keep_all_ || !limited(limits_.max_samples_per_instance));
 }
 
-// The instance is looked up even where no limit binds: with many instances
-// that brings it into the cache while the writer looks up its own.
 SampleRejectedStatusKind ReaderHistory::refusal(const InstanceChange& change, const Strengths& strengths) const noexcept {
-    if (change.kind != InstanceChange::write) return NOT_REJECTED;
+    if (change.kind != InstanceChange::write || refuses_nothing()) return NOT_REJECTED;
     const Instance* inst = find(change);
-    if (refuses_nothing()) return NOT_REJECTED;
     const SampleRejectedStatusKind reason = room_for(inst);
     // A new instance has no writer to lose to and no change to be older than.
     if (reason != NOT_REJECTED && inst != nullptr && !kept(*inst, change, strengths)) return NOT_REJECTED;
